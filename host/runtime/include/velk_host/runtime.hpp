@@ -1,0 +1,142 @@
+// The host runtime: plays the host for tests and for the command-line host.
+//
+// It loads a module, runs its entry points per VVM, finds what the module
+// registered and calls it the way the host does: it chooses the overload,
+// checks and converts the inputs against the signature, invokes, and turns the
+// output slots back into host values.
+#pragma once
+
+#include <velk/cos.hpp>
+#include <zx/host_arrays.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velk_host {
+
+// A host value: one counted reference to a host array (null = no value).
+class Value {
+public:
+    Value() noexcept = default;
+    // Takes over one reference to the array.
+    explicit Value(zxArray* adopt) noexcept : a_(adopt) {}
+    Value(Value const& other);
+    Value(Value&& other) noexcept : a_(other.a_) { other.a_ = nullptr; }
+    Value& operator=(Value other) noexcept {
+        std::swap(a_, other.a_);
+        return *this;
+    }
+    ~Value();
+
+    static Value number(double v);                 // double scalar
+    template <class T>
+    static Value of(T v) {                         // scalar of T's class
+        return Value(zx::createScalarOf<T>(v));
+    }
+    static Value logical(bool v);
+    static Value chars(std::string const& utf8);   // char array
+    static Value chars16(std::u16string const& t); // char array
+    static Value string(std::u16string const& t);  // 1-by-1 string array
+    static Value emptyDouble();                    // 0-by-0 double
+    static Value emptyObjects(std::string const& classId);  // 0-by-0 object array
+    static Value objects(std::size_t m, std::size_t n, std::string const& classId,
+                         std::vector<velk::COSInterfacePtr> const& elements);
+
+    zxArray* get() const noexcept { return a_; }
+    zxArray* release() noexcept {
+        zxArray* a = a_;
+        a_ = nullptr;
+        return a;
+    }
+    explicit operator bool() const noexcept { return a_ != nullptr; }
+
+    // Reading back (the value must be of the right kind).
+    double toDouble() const;                       // numeric or logical scalar
+    std::int64_t toInt64() const;
+    std::uint64_t toUInt64() const;
+    std::string text() const;                      // char array or string scalar, UTF-8
+    std::u16string text16() const;
+    std::string className() const;
+    std::uint64_t numberOfElements() const;
+    velk::COSInterfacePtr object(std::size_t i = 0) const;  // element of an object array
+    void* nativePointer(std::string const& classId, std::size_t i = 0) const;
+
+private:
+    zxArray* a_ = nullptr;
+};
+
+struct CallOptions {
+    int nOut = 1;          // outputs asked for (-1, 0, n)
+    bool checked = true;   // false: no overload choice by type and no input checks
+};
+
+struct CallResult {
+    int nOut = 0;                // the output count after the call
+    std::vector<Value> outputs;  // one per output written (empty Values for unwritten slots)
+};
+
+class Runtime {
+public:
+    // The process's host.  The first call creates VVM 1 and makes it current.
+    static Runtime& instance();
+
+    // Loads the module (once per path) and runs its static initializers.
+    void loadModule(std::string const& path);
+    // The module built beside the running program (lib/libvelk_factory.so).
+    static std::string defaultModulePath();
+
+    // VVMs -------------------------------------------------------------------
+    int createVvm();                  // a new VVM; returns its number (not made current)
+    void switchVvm(int vvm);          // makes it current
+    int currentVvm() const;
+    // Tears a VVM down: releases its host objects, packages and types, then
+    // runs the deleters of its per-VVM records.  The current VVM cannot go.
+    void destroyVvm(int vvm);
+    void setRequiredContextActive(bool active);
+    bool requiredContextActive() const;
+    void setUsingUSM(bool using_);
+
+    // Module entry points (current VVM).
+    void initializeModule();   // VPInitialize_velk_factory
+    void terminateModule();    // VPTerminate_velk_factory
+
+    // Lookup (current VVM).  Namespaces are filled on first use.
+    velk::COSPackage* findPackage(std::string const& name);
+    velk::COSClass* findClass(std::string const& classId);
+    std::vector<velk::COSMethodInfo*> findMethods(std::string const& classId, std::string const& name);
+    std::vector<velk::COSMethodInfo*> findFunctions(std::string const& package, std::string const& name);
+    velk::COSPropInfo* findProperty(std::string const& classId, std::string const& name);  // own or inherited
+
+    // Calls (current VVM).  Errors are exceptions of the host family (host
+    // refusals are velk::EHostError) or whatever the module threw.
+    CallResult construct(std::string const& classId, std::vector<Value> const& args, CallOptions options = {});
+    CallResult callMethod(Value const& object, std::string const& name, std::vector<Value> const& args,
+                          CallOptions options = {});
+    CallResult callStatic(std::string const& classId, std::string const& name, std::vector<Value> const& args,
+                          CallOptions options = {});
+    CallResult callFunction(std::string const& package, std::string const& name, std::vector<Value> const& args,
+                            CallOptions options = {});
+    Value getProperty(Value const& object, std::string const& name);
+    void setProperty(Value const& object, std::string const& name, Value const& value);
+
+    // Raw invoke on prepared slots: no overload choice, no checks, no conversions.
+    static void invokeRaw(velk::COSMethodInfo* method, int* nOut, velk::COSValue* out, int nIn, velk::COSValue* in);
+
+    // The text --describe prints (everything, or one package, namespace or class).
+    std::string describe(std::string const& name = {});
+
+    // Counters ---------------------------------------------------------------
+    struct Counters {
+        std::size_t liveArrays, liveBuffers, liveInstances, liveMethodInfos, liveClassInfos, liveNamespaceInfos,
+            livePropInfos, liveDataTypes, liveConversions, liveSignatures, legacyErrors, setValidCalls, retractCalls,
+            releaseErrors;
+    };
+    Counters counters() const;
+
+private:
+    Runtime();
+};
+
+}  // namespace velk_host
