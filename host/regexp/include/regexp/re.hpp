@@ -12,6 +12,11 @@ public:
     static void operator delete(void* p) noexcept;
 };
 
+namespace velk_host::regexp {
+// Regular-expression objects allocated through RE_Memory and not yet freed.
+std::size_t liveObjects() noexcept;
+}  // namespace velk_host::regexp
+
 // The result of a match: where the whole match lies.
 class RE_Results : public RE_Memory {
 public:

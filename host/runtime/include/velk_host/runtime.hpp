@@ -97,6 +97,7 @@ public:
     void setRequiredContextActive(bool active);
     bool requiredContextActive() const;
     void setUsingUSM(bool using_);
+    std::vector<int> vvms() const;    // the VVMs that exist, in order of creation
 
     // Module entry points (current VVM).
     void initializeModule();   // VPInitialize_velk_factory
@@ -132,6 +133,10 @@ public:
         std::size_t liveArrays, liveBuffers, liveInstances, liveMethodInfos, liveClassInfos, liveNamespaceInfos,
             livePropInfos, liveDataTypes, liveConversions, liveSignatures, legacyErrors, setValidCalls, retractCalls,
             releaseErrors;
+        // Storage taken with the class-scope operator new of method, class
+        // and namespace infos and not yet returned; zero-filled host storage
+        // (data types) not yet freed.
+        std::size_t methodInfoAllocations, classInfoAllocations, namespaceInfoAllocations, hostAllocations;
     };
     Counters counters() const;
 

@@ -22,4 +22,9 @@ bool contains(Wrappable const* object);
 // Host-side counter of retract calls.
 std::size_t retractCallCount() noexcept;
 
+// Host-side: the installed operations (empty when none), so that a test that
+// installs its own can put the module's back.
+std::function<bool(Wrappable*)> installedRetract();
+std::function<bool(Wrappable const*)> installedContains();
+
 }  // namespace velk::factory::full

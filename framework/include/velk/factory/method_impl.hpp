@@ -1,0 +1,540 @@
+// The method object template and its registration helpers.
+//
+// impl::MethodImpl<F, IsConstructor, Sig> is the one class template behind
+// every method, static method, constructor and package function:
+//
+//   F               the callable: function pointer, member-function pointer
+//                   (const, non-const, noexcept), lambda or other function
+//                   object, std::function, impl::new_operator<C, Args...>, or
+//                   a factory function returning C* or a shared pointer to C.
+//   IsConstructor   0 or 1.
+//   Sig             the function type the invoker works with: R (C*, A...) for
+//                   a member of C (C const* for a const member), the callable's
+//                   own type otherwise, C* (Args...) for new_operator.
+//                   Deduced by the define* helpers (impl::SignatureOf<F>);
+//                   callables with a templated call operator (std::bind
+//                   results) name it explicitly (defineMethodAs<Sig>).
+//
+// Registration (in a class info's initializeClass):
+//
+//   ClassDefinition def(cls);                                 // runs detail::initStringDataTypes
+//   defineMethod(def, "getSum", &Adder::getSum);              // member: input 0 is "this"
+//   defineMethod(def, "count", &count, MethodAttributes::Hidden());   // free: STATIC is added
+//   defineMethod(def, "isa", &isa, forceMembership);          // free, input 0 the object (FORCE)
+//   defineMethod(def, "f", &f, "a,b");                        // with parameter names
+//   defineConstructor(def, impl::new_operator<Adder, int, int>(), "a,b");
+//   defineConstructor(def, &makeCtorFromFactor, "factor,amount");     // factory constructor
+//   addPackageFunction(package, "dumpReg", &dumpReg, "");
+//
+// A call converts the arguments first and the object (input 0) last, checks
+// the object (when objectFirst) and every argument of a bound class taken by
+// value or reference with impl::validateSelfPointer, calls, and converts the
+// result: void writes nothing; one result raises *nOut 0 to 1 and writes
+// nothing for a negative count; a std::tuple fills out[0 .. *nOut-1].
+// Converted temporaries live until the outputs are written.
+#pragma once
+
+#include <velk/factory/attributes.hpp>
+#include <velk/factory/class_info.hpp>
+#include <velk/factory/conversions.hpp>
+#include <velk/factory/errors.hpp>
+#include <velk/factory/method.hpp>
+#include <velk/factory/string.hpp>
+
+#include <velk/cos.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <new>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace velk::factory {
+
+// The tag of the defineMethod form that adds MethodAttributes::ForceMembership().
+struct ForceMembershipTag {};
+inline constexpr ForceMembershipTag forceMembership{};
+
+namespace impl {
+
+// The constructor callable: a new C from the arguments.
+template <class C, class... Args>
+struct new_operator {
+    C* operator()(Args... args) const { return new C(static_cast<Args&&>(args)...); }
+};
+
+// ---------------------------------------------------------------------------
+// Callable traits
+
+template <class F, class = void>
+struct SignatureOf;  // no signature: name it with defineMethodAs<Sig>
+
+template <class R, class... A>
+struct SignatureOf<R (*)(A...)> {
+    using type = R(A...);
+};
+template <class R, class... A>
+struct SignatureOf<R (*)(A...) noexcept> {
+    using type = R(A...);
+};
+
+template <class M>
+struct MemberSignature;
+#define VELK_FACTORY_MEMBER_SIGNATURE(cv, ref, nx, objcv)       \
+    template <class R, class C, class... A>                     \
+    struct MemberSignature<R (C::*)(A...) cv ref nx> {          \
+        using type = R(C objcv*, A...);                         \
+        using Class = C;                                        \
+    };
+VELK_FACTORY_MEMBER_SIGNATURE(, , , )
+VELK_FACTORY_MEMBER_SIGNATURE(const, , , const)
+VELK_FACTORY_MEMBER_SIGNATURE(, , noexcept, )
+VELK_FACTORY_MEMBER_SIGNATURE(const, , noexcept, const)
+VELK_FACTORY_MEMBER_SIGNATURE(, &, , )
+VELK_FACTORY_MEMBER_SIGNATURE(const, &, , const)
+VELK_FACTORY_MEMBER_SIGNATURE(, &, noexcept, )
+VELK_FACTORY_MEMBER_SIGNATURE(const, &, noexcept, const)
+#undef VELK_FACTORY_MEMBER_SIGNATURE
+
+template <class M>
+    requires std::is_member_function_pointer_v<M>
+struct SignatureOf<M> {
+    using type = typename MemberSignature<M>::type;
+};
+
+template <class R, class... A>
+struct SignatureOf<std::function<R(A...)>> {
+    using type = R(A...);
+};
+
+template <class C, class... Args>
+struct SignatureOf<new_operator<C, Args...>> {
+    using type = C*(Args...);
+};
+
+// A function object with one call operator (a lambda): the operator's type
+// without its object.
+template <class Op>
+struct CallOperatorSignature;
+#define VELK_FACTORY_CALL_OPERATOR(cv, nx)              \
+    template <class R, class L, class... A>             \
+    struct CallOperatorSignature<R (L::*)(A...) cv nx> { \
+        using type = R(A...);                           \
+    };
+VELK_FACTORY_CALL_OPERATOR(, )
+VELK_FACTORY_CALL_OPERATOR(const, )
+VELK_FACTORY_CALL_OPERATOR(, noexcept)
+VELK_FACTORY_CALL_OPERATOR(const, noexcept)
+#undef VELK_FACTORY_CALL_OPERATOR
+
+template <class F>
+    requires(std::is_class_v<F> && requires { &F::operator(); })
+struct SignatureOf<F> {
+    using type = typename CallOperatorSignature<decltype(&F::operator())>::type;
+};
+
+template <class F>
+using SignatureOfT = typename SignatureOf<F>::type;
+
+template <class F>
+struct IsNewOperator : std::false_type {};
+template <class C, class... Args>
+struct IsNewOperator<new_operator<C, Args...>> : std::true_type {};
+
+template <class T>
+struct IsTuple : std::false_type {};
+template <class... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
+
+template <class R>
+constexpr std::uint64_t outputCount() {
+    if constexpr (IsTuple<std::remove_cv_t<std::remove_reference_t<R>>>::value)
+        return std::tuple_size_v<std::remove_cv_t<std::remove_reference_t<R>>>;
+    else
+        return 1;
+}
+
+template <class Sig>
+struct SignatureParts;
+template <class R, class... A>
+struct SignatureParts<R(A...)> {
+    using Outputs = std::make_integer_sequence<std::uint64_t, outputCount<R>()>;
+    using Inputs = std::make_integer_sequence<std::uint64_t, sizeof...(A)>;
+};
+
+// ---------------------------------------------------------------------------
+// Converted inputs, held for the duration of a call.  The arguments are
+// converted in the order 1, 2, ..., n-1 and then 0 (the object).
+
+template <std::size_t I, class T>
+struct Indexed {
+    using type = T;
+};
+template <class Seq, class... T>
+struct Indexer;
+template <std::size_t... I, class... T>
+struct Indexer<std::index_sequence<I...>, T...> : Indexed<I, T>... {};
+template <std::size_t I, class T>
+Indexed<I, T> selectIndexed(Indexed<I, T> const&);
+template <std::size_t I, class... T>
+using TypeAt = typename decltype(selectIndexed<I>(Indexer<std::index_sequence_for<T...>, T...>{}))::type;
+
+template <std::size_t N, std::size_t... I>
+std::index_sequence<((I + 1) % N)...> rotateOrder(std::index_sequence<I...>);
+template <std::size_t N>
+using ConversionOrder = decltype(rotateOrder<N>(std::make_index_sequence<N>{}));
+
+template <std::size_t I, class T>
+struct InputSlot {
+    explicit InputSlot(velk::COSValue slot) : in(slot) {}
+    typename Converter<T>::In in;
+};
+
+template <class Order, class... A>
+struct Inputs;
+template <std::size_t... R, class... A>
+struct Inputs<std::index_sequence<R...>, A...> : InputSlot<R, TypeAt<R, A...>>... {
+    explicit Inputs(velk::COSValue const* in) : InputSlot<R, TypeAt<R, A...>>(in[R])... {}
+    template <std::size_t K>
+    auto& at() noexcept {
+        return static_cast<InputSlot<K, TypeAt<K, A...>>&>(*this).in;
+    }
+};
+template <class... A>
+using InputsOf = Inputs<ConversionOrder<sizeof...(A)>, A...>;
+
+template <class In>
+concept OwnsValue = requires { In::ownsValue; } && In::ownsValue;
+
+// The argument for a parameter of type A: values the holder owns may be
+// moved into by-value parameters; native objects are never moved from.
+template <class A, class In>
+decltype(auto) argument(In& in) {
+    if constexpr (OwnsValue<In> && !std::is_lvalue_reference_v<A>)
+        return std::move(in.get());
+    else
+        return in.get();
+}
+
+// ---------------------------------------------------------------------------
+// Binding a constructed object to the host object made for the call.
+
+template <class C>
+void bindConstructed(C* object, zxArray* out) {
+    using Traits = BindingTraits<std::remove_cv_t<C>>;
+    ClassId const id = announceIdOf<C>(object);
+    if constexpr (requires { typename Traits::policy::Stored; }) {
+        if constexpr (std::is_same_v<typename Traits::policy::Stored, full::Wrappable> && Traits::storeOnConstruct) {
+            detail::conv::announceWrappableForConstructor(object, id, out);
+            return;
+        }
+    }
+    detail::conv::announceForConstructor(toNative<C>(object), id, out, Traits::storeOnConstruct);
+}
+
+template <class Ptr>
+void bindConstructedShared(Ptr const& pointer, zxArray* out) {
+    using C = typename Ptr::element_type;
+    bindConstructed<C>(pointer.get(), out);
+    if (C* p = pointer.get()) {
+        int const kind = p->referenceKind();
+        if (kind == 0 || kind == 2) {
+            if constexpr (isShareable<C>)
+                detail::conv::acquire(boost::shared_ptr<full::Shareable>(pointer));
+            else
+                detail::conv::acquire(std::shared_ptr<full::StdShareable>(pointer));
+        }
+    }
+}
+
+template <class T>
+struct IsSharedPointer : std::false_type {};
+template <class C>
+struct IsSharedPointer<boost::shared_ptr<C>> : std::true_type {};
+template <class C>
+struct IsSharedPointer<std::shared_ptr<C>> : std::true_type {};
+
+// ---------------------------------------------------------------------------
+// The method object
+
+template <class F, int IsConstructor, class Sig, class OutIdx = typename SignatureParts<Sig>::Outputs,
+          class InIdx = typename SignatureParts<Sig>::Inputs>
+class MethodImpl;
+
+template <class F, int IsConstructor, class R, class... A, std::uint64_t... O, std::uint64_t... I>
+class MethodImpl<F, IsConstructor, R(A...), std::integer_sequence<std::uint64_t, O...>,
+                 std::integer_sequence<std::uint64_t, I...>>
+    : public VelkMethod {
+    static_assert(IsConstructor == 0 || IsConstructor == 1);
+    static constexpr bool isMember = std::is_member_function_pointer_v<F>;
+    static constexpr std::size_t inputCount = sizeof...(A);
+    static constexpr std::size_t outputs = sizeof...(O);
+    using Result = std::remove_cv_t<std::remove_reference_t<R>>;
+    using OutNames = std::array<COSInternedBase, outputs>;
+    using InNames = std::array<COSInternedBase, inputCount>;
+
+    static_assert(!(std::is_class_v<R> && (isShareable<R> || isStdShareable<R>)),
+                  "a shared object goes to the host by reference, pointer or shared pointer, not by value");
+
+public:
+    // Default outputs: every type name is computed.
+    MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F callable_,
+               char const* parameterNames)
+        : MethodImpl(name_, attributes_, description_, std::move(callable_), parameterNames, defaultOutputs(),
+                     defaultInputs()) {}
+    // Full: the output type names are given.
+    MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F callable_,
+               char const* parameterNames, std::initializer_list<COSInternedBase> outputTypes)
+        : MethodImpl(name_, attributes_, description_, std::move(callable_), parameterNames, outputTypes.begin(),
+                     outputTypes.size(), defaultInputs()) {}
+    // Typed: both lists are given.
+    MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F callable_,
+               char const* parameterNames, std::initializer_list<COSInternedBase> outputTypes,
+               std::initializer_list<COSInternedBase> inputTypes)
+        : VelkMethod(name_, attributes_, description_), callable(std::move(callable_)), objectFirst(settleObjectFirst()) {
+        createSignatureImpl(signature, objectFirst, parameterNames, outputTypes.begin(), outputTypes.size(),
+                            inputTypes.begin(), inputTypes.size());
+    }
+    // Short: no description, no parameter names.
+    MethodImpl(char const* name_, MethodAttributes attributes_, F callable_)
+        : MethodImpl(name_, attributes_, "", std::move(callable_), "") {}
+
+    void invoke(void* /*host*/, int* nOut, velk::COSValue* out, int /*nIn*/, velk::COSValue* in) override {
+        if constexpr (IsConstructor == 1)
+            construct<>(nOut, out, in);
+        else
+            call(nOut, out, in);
+    }
+
+    bool isObjectFirst() const noexcept { return objectFirst; }
+
+private:
+    MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F&& callable_,
+               char const* parameterNames, OutNames const& outputTypes, InNames const& inputTypes)
+        : MethodImpl(name_, attributes_, description_, std::move(callable_), parameterNames, outputTypes.data(),
+                     outputs, inputTypes) {}
+    MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F&& callable_,
+               char const* parameterNames, COSInternedBase const* outputTypes, std::size_t outputTypeCount,
+               InNames const& inputTypes)
+        : VelkMethod(name_, attributes_, description_), callable(std::move(callable_)), objectFirst(settleObjectFirst()) {
+        createSignatureImpl(signature, objectFirst, parameterNames, outputTypes, outputTypeCount, inputTypes.data(),
+                            inputCount);
+    }
+
+    static OutNames defaultOutputs() {
+        if constexpr (IsTuple<Result>::value)
+            return {{Converter<std::tuple_element_t<O, Result>>::typeName()...}};
+        else
+            return {{Converter<R>::typeName()}};
+    }
+    static InNames defaultInputs() { return {{Converter<A>::typeName()...}}; }
+
+    // Input 0 is the object for members; for the others when FORCE is set.
+    // Free functions without FORCE become STATIC; constructors never do.
+    bool settleObjectFirst() {
+        if constexpr (isMember) {
+            return true;
+        } else if constexpr (IsConstructor == 1) {
+            return attributes.forceMemberMethod();
+        } else {
+            if (attributes.forceMemberMethod()) return true;
+            attributes += MethodAttributes::Static();
+            return false;
+        }
+    }
+
+    using Held = InputsOf<A...>;
+
+    void check(Held& held) const {
+        if constexpr (inputCount > 0) {
+            if (objectFirst) impl::validateSelfPointer(held.template at<0>().address());
+        }
+        (checkArgument<I>(held), ...);
+    }
+    template <std::uint64_t K>
+    static void checkArgument(Held& held) {
+        using In = typename Converter<TypeAt<K, A...>>::In;
+        if constexpr (In::mayBeNull) impl::validateSelfPointer(held.template at<K>().address());
+    }
+
+    template <class Obj, class... Rest>
+    static decltype(auto) callMember(F const& f, Obj* object, Rest&&... rest) {
+        return (object->*f)(std::forward<Rest>(rest)...);
+    }
+    decltype(auto) apply(Held& held) {
+        if constexpr (isMember)
+            return callMember(callable, argument<A>(held.template at<I>())...);
+        else
+            return callable(argument<A>(held.template at<I>())...);
+    }
+
+    // Frees the host arrays of the outputs written before a conversion failed.
+    template <std::uint64_t K>
+    static void discardOutput(std::uint64_t written, velk::COSValue* out) noexcept {
+        if constexpr (Converter<std::tuple_element_t<K, Result>>::isArray) {
+            if (K < written) matrix::destroyArray(out[K].array());
+        }
+    }
+
+    template <class T>
+    static void writeOutputs(int n, velk::COSValue* out, T&& result) {
+        if constexpr (IsTuple<Result>::value) {
+            std::uint64_t written = 0;
+            try {
+                ((static_cast<int>(O) < n
+                      ? (Converter<std::tuple_element_t<O, Result>>::toSlot(out[O], std::get<O>(result)), ++written,
+                         void())
+                      : void()),
+                 ...);
+            } catch (...) {
+                (discardOutput<O>(written, out), ...);
+                throw;
+            }
+        } else {
+            Converter<R>::toSlot(out[0], std::forward<T>(result));
+        }
+    }
+
+    void call(int* nOut, velk::COSValue* out, velk::COSValue* in) {
+        Held held(in);
+        check(held);
+        if constexpr (std::is_void_v<R>) {
+            apply(held);
+        } else {
+            decltype(auto) result = apply(held);
+            if (*nOut == 0) *nOut = 1;
+            if (*nOut < 1) return;
+            writeOutputs(*nOut, out, std::forward<decltype(result)>(result));
+        }
+    }
+
+    // A template, so that only constructors instantiate it.
+    template <int K = IsConstructor>
+    void construct(int* nOut, velk::COSValue* out, velk::COSValue* in) {
+        Held held(in);
+        check(held);
+        zxArray* const target = out[0].array();
+        if constexpr (IsNewOperator<F>::value) {
+            using C = std::remove_pointer_t<R>;
+            velk::COSInterface* const host = cosiGetArrayElement(target, 0);
+            void* const storage = host ? host->getNativePointer(classIdOf<C>()) : nullptr;
+            C* object;
+            bool onHeap = false;
+            if (storage) {
+                if constexpr (BindingTraits<C>::isValueClass)
+                    object = ValueStorage<C>::construct(storage, argument<A>(held.template at<I>())...);
+                else
+                    object = ::new (storage) C(argument<A>(held.template at<I>())...);
+            } else {
+                object = new C(argument<A>(held.template at<I>())...);
+                onHeap = true;
+            }
+            try {
+                bindConstructed<C>(object, target);
+            } catch (...) {
+                if (onHeap) delete object;
+                throw;
+            }
+        } else if constexpr (IsSharedPointer<Result>::value) {
+            Result const pointer = apply(held);
+            bindConstructedShared(pointer, target);
+        } else {
+            static_assert(std::is_pointer_v<R> && isBound<std::remove_pointer_t<R>>,
+                          "a factory constructor returns a pointer or a shared pointer of a bound class");
+            bindConstructed<std::remove_pointer_t<R>>(apply(held), target);
+        }
+        if (*nOut == 0) *nOut = 1;
+    }
+
+    [[no_unique_address]] F callable;
+    bool objectFirst;
+};
+
+// The method object of a callable, its signature deduced.
+template <class F, int IsConstructor = 0>
+using MethodFor = MethodImpl<F, IsConstructor, SignatureOfT<F>>;
+
+}  // namespace impl
+
+// ---------------------------------------------------------------------------
+// Registration
+
+// The class being defined; creating it registers the string data types.
+class ClassDefinition {
+public:
+    ClassDefinition(velk::COSClass* cls);  // NOLINT(google-explicit-constructor)
+    velk::COSClass* getClass() const noexcept { return cls_; }
+
+private:
+    velk::COSClass* cls_;
+};
+
+namespace impl {
+template <class M, class... Args>
+void addMethodTo(velk::COSClass* cls, Args&&... args) {
+    M* method = new M(std::forward<Args>(args)...);  // COSMethodInfo::operator new; freed again if this throws
+    cls->addMethod(method);
+}
+}  // namespace impl
+
+template <class F>
+void defineMethod(ClassDefinition const& def, String const& name, F callable,
+                  MethodAttributes attributes = MethodAttributes()) {
+    impl::addMethodTo<impl::MethodFor<F>>(def.getClass(), name.c_str(), attributes, "", std::move(callable), "");
+}
+template <class F>
+void defineMethod(ClassDefinition const& def, String const& name, F callable, char const* parameterNames,
+                  MethodAttributes attributes = MethodAttributes()) {
+    impl::addMethodTo<impl::MethodFor<F>>(def.getClass(), name.c_str(), attributes, "", std::move(callable),
+                                          parameterNames);
+}
+// The form that adds ForceMembership(): a free callable whose first
+// parameter is the object becomes an instance method.
+template <class F>
+void defineMethod(ClassDefinition const& def, String const& name, F callable, ForceMembershipTag,
+                  char const* parameterNames = "", MethodAttributes attributes = MethodAttributes()) {
+    defineMethod(def, name, std::move(callable), parameterNames, attributes + MethodAttributes::ForceMembership());
+}
+// With the signature named (callables whose call operator is a template).
+template <class Sig, class F>
+void defineMethodAs(ClassDefinition const& def, String const& name, F callable, char const* parameterNames = "",
+                    MethodAttributes attributes = MethodAttributes()) {
+    impl::addMethodTo<impl::MethodImpl<F, 0, Sig>>(def.getClass(), name.c_str(), attributes, "", std::move(callable),
+                                                   parameterNames);
+}
+
+void defineStaticIntMethod(ClassDefinition const& def, String const& name, int (*callable)(),
+                           MethodAttributes attributes = MethodAttributes());
+void defineStaticVoidMethod(ClassDefinition const& def, String const& name, void (*callable)(),
+                            MethodAttributes attributes = MethodAttributes());
+
+// A constructor, named after the class; text is both the description and
+// the parameter-name list.
+template <class F>
+void defineConstructor(ClassDefinition const& def, F callable, char const* text = "",
+                       MethodAttributes attributes = MethodAttributes()) {
+    velk::COSClass* const cls = def.getClass();
+    impl::addMethodTo<impl::MethodFor<F, 1>>(cls, cls->getName(), attributes, text, std::move(callable), text);
+}
+template <class Sig, class F>
+void defineConstructorAs(ClassDefinition const& def, F callable, char const* text = "",
+                         MethodAttributes attributes = MethodAttributes()) {
+    velk::COSClass* const cls = def.getClass();
+    impl::addMethodTo<impl::MethodImpl<F, 1, Sig>>(cls, cls->getName(), attributes, text, std::move(callable), text);
+}
+
+// A package function: addFunction(method, 0, 2).
+void addPackageFunction(velk::COSPackage* package, char const* name, void (*callable)(), char const* description,
+                        MethodAttributes attributes = MethodAttributes());
+
+namespace impl {
+extern template class MethodImpl<int (*)(), 0, int()>;
+extern template class MethodImpl<void (*)(), 0, void()>;
+extern template class MethodImpl<std::string (*)(), 0, std::string()>;
+}  // namespace impl
+
+}  // namespace velk::factory

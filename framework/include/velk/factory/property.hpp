@@ -1,0 +1,523 @@
+// Property descriptors: the property object that the host asks for a
+// property's type, access and attributes and calls to get, set and release
+// values, and the accessor objects that read and write the native object.
+//
+// Ownership: a property object owns its getter and setter and deletes them
+// when the host destroys it.  A property object is therefore not copyable;
+// moving one hands its accessors over and leaves the source without any.
+//
+// A property without a getter answers getInterfaces with an empty
+// enumeration, in line with canContainInterfaces answering false; it never
+// calls through the missing getter.
+//
+// Accessors (T: the property's native type, which fixes the conversion and
+// the host type name; C: the native class behind the host object):
+//   ClassGetter<T, C, G, Ret>        (object->*getter)()
+//   ClassSetter<T, C, S>             (object->*setter)(value)
+//   AdaptedClassGetter<T, C, F, Ret> getter(object)
+//   AdaptedClassSetter<T, C, F>      setter(object, value)
+//   ClasslessGetter<T, Ret>          getter(), no object
+// A class accessor fetches the native object of C behind the host object and
+// raises null_self when there is none; a setter converts the value first.
+// Pointers of classes bound as themselves or as full::Wrappable report the
+// host object bound to the value (getInterfaces); every other type reports
+// none.
+//
+// Owner: F3.
+#pragma once
+
+#include <velk/factory/conversions.hpp>
+#include <velk/factory/errors.hpp>
+#include <velk/factory/host_helpers.hpp>
+#include <velk/factory/string.hpp>
+#include <velk/factory/wrappable.hpp>
+
+#include <velk/cos.hpp>
+#include <zx/zx_array.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace velk::factory {
+
+// Property attribute flags in one 32-bit word.  The empty set gives a public,
+// read-write, visible, non-static, non-transient property.
+class PropertyAttributes {
+public:
+    static constexpr std::uint32_t SEALED = 0x1;
+    static constexpr std::uint32_t INIT_ALLOWED = 0x2;
+    static constexpr std::uint32_t DEFAULT_ALLOWED = 0x4;
+    static constexpr std::uint32_t RESET_ALLOWED = 0x8;
+    static constexpr std::uint32_t ABSTRACT = 0x10;
+    static constexpr std::uint32_t TRANSIENT = 0x20;
+    static constexpr std::uint32_t COPY_ALLOWED = 0x40;
+    static constexpr std::uint32_t LISTENER_GET_ALLOWED = 0x80;
+    static constexpr std::uint32_t LISTENER_SET_ALLOWED = 0x100;
+    static constexpr std::uint32_t INSPECT_ALLOWED = 0x200;
+    static constexpr std::uint32_t ABORT_SET = 0x400;
+    static constexpr std::uint32_t HIDDEN = 0x800;
+    static constexpr std::uint32_t STATIC = 0x1000;
+    static constexpr std::uint32_t DEPENDENT = 0x2000;
+    static constexpr std::uint32_t GRANDFATHERED = 0x4000;
+    static constexpr std::uint32_t CAN_CONTAIN_INTERFACES = 0x8000;
+    static constexpr std::uint32_t DESTRUCTIBLE = 0x10000;
+    static constexpr std::uint32_t NOACCESS_GET = 0x100000;
+    static constexpr std::uint32_t _PROTECT_GET = 0x200000;
+    static constexpr std::uint32_t _PRIVATE_GET = 0x400000;
+    static constexpr std::uint32_t NOACCESS_SET = 0x800000;
+    static constexpr std::uint32_t _PROTECT_SET = 0x1000000;
+    static constexpr std::uint32_t _PRIVATE_SET = 0x2000000;
+    static constexpr std::uint32_t FORCE_MEMBERSHIP = 0x4000000;
+
+    constexpr PropertyAttributes() noexcept = default;
+
+    static constexpr PropertyAttributes Sealed() noexcept { return PropertyAttributes(SEALED); }
+    static constexpr PropertyAttributes InitAllowed() noexcept { return PropertyAttributes(INIT_ALLOWED); }
+    static constexpr PropertyAttributes DefaultAllowed() noexcept { return PropertyAttributes(DEFAULT_ALLOWED); }
+    static constexpr PropertyAttributes ResetAllowed() noexcept { return PropertyAttributes(RESET_ALLOWED); }
+    static constexpr PropertyAttributes Abstract() noexcept { return PropertyAttributes(ABSTRACT); }
+    static constexpr PropertyAttributes Transient() noexcept { return PropertyAttributes(TRANSIENT); }
+    static constexpr PropertyAttributes CopyAllowed() noexcept { return PropertyAttributes(COPY_ALLOWED); }
+    static constexpr PropertyAttributes ListenerGetAllowed() noexcept { return PropertyAttributes(LISTENER_GET_ALLOWED); }
+    static constexpr PropertyAttributes ListenerSetAllowed() noexcept { return PropertyAttributes(LISTENER_SET_ALLOWED); }
+    static constexpr PropertyAttributes InspectAllowed() noexcept { return PropertyAttributes(INSPECT_ALLOWED); }
+    static constexpr PropertyAttributes AbortSet() noexcept { return PropertyAttributes(ABORT_SET); }
+    static constexpr PropertyAttributes Hidden() noexcept { return PropertyAttributes(HIDDEN); }
+    static constexpr PropertyAttributes Static() noexcept { return PropertyAttributes(STATIC); }
+    static constexpr PropertyAttributes Dependent() noexcept { return PropertyAttributes(DEPENDENT); }
+    static constexpr PropertyAttributes Grandfathered() noexcept { return PropertyAttributes(GRANDFATHERED); }
+    static constexpr PropertyAttributes CanContainInterfaces() noexcept { return PropertyAttributes(CAN_CONTAIN_INTERFACES); }
+    static constexpr PropertyAttributes Destructible() noexcept { return PropertyAttributes(DESTRUCTIBLE); }
+    static constexpr PropertyAttributes NoAccessGetter() noexcept { return PropertyAttributes(NOACCESS_GET); }
+    static constexpr PropertyAttributes ProtectedGetter() noexcept { return PropertyAttributes(_PROTECT_GET); }
+    static constexpr PropertyAttributes PrivateGetter() noexcept { return PropertyAttributes(_PRIVATE_GET); }
+    static constexpr PropertyAttributes NoAccessSetter() noexcept { return PropertyAttributes(NOACCESS_SET); }
+    static constexpr PropertyAttributes ProtectedSetter() noexcept { return PropertyAttributes(_PROTECT_SET); }
+    static constexpr PropertyAttributes PrivateSetter() noexcept { return PropertyAttributes(_PRIVATE_SET); }
+    static constexpr PropertyAttributes ForceMembership() noexcept { return PropertyAttributes(FORCE_MEMBERSHIP); }
+
+    constexpr bool isSealed() const noexcept { return has(SEALED); }
+    constexpr bool isInitAllowed() const noexcept { return has(INIT_ALLOWED); }
+    constexpr bool isDefaultAllowed() const noexcept { return has(DEFAULT_ALLOWED); }
+    constexpr bool isResetAllowed() const noexcept { return has(RESET_ALLOWED); }
+    constexpr bool isAbstract() const noexcept { return has(ABSTRACT); }
+    constexpr bool isTransient() const noexcept { return has(TRANSIENT); }
+    constexpr bool isCopyAllowed() const noexcept { return has(COPY_ALLOWED); }
+    constexpr bool isListenerGetAllowed() const noexcept { return has(LISTENER_GET_ALLOWED); }
+    constexpr bool isListenerSetAllowed() const noexcept { return has(LISTENER_SET_ALLOWED); }
+    constexpr bool isInspectAllowed() const noexcept { return has(INSPECT_ALLOWED); }
+    constexpr bool isAbortSet() const noexcept { return has(ABORT_SET); }
+    constexpr bool isVisible() const noexcept { return !has(HIDDEN); }
+    constexpr bool isStatic() const noexcept { return has(STATIC); }
+    constexpr bool isDependent() const noexcept { return has(DEPENDENT); }
+    constexpr bool isGrandfathered() const noexcept { return has(GRANDFATHERED); }
+    constexpr bool canContainInterfaces() const noexcept { return has(CAN_CONTAIN_INTERFACES); }
+    constexpr bool isDestructible() const noexcept { return has(DESTRUCTIBLE); }
+    constexpr bool forceMemberProperty() const noexcept { return has(FORCE_MEMBERSHIP); }
+
+    // Protected before private before no access; public when none is set.
+    constexpr velk::MemberAccess getMemberGetAccess() const noexcept {
+        return access(_PROTECT_GET, _PRIVATE_GET, NOACCESS_GET);
+    }
+    constexpr velk::MemberAccess getMemberSetAccess() const noexcept {
+        return access(_PROTECT_SET, _PRIVATE_SET, NOACCESS_SET);
+    }
+
+    // The flag word.
+    constexpr std::uint32_t flags() const noexcept { return flags_; }
+
+    constexpr PropertyAttributes operator+(PropertyAttributes o) const noexcept { return PropertyAttributes(flags_ | o.flags_); }
+    constexpr PropertyAttributes operator|(PropertyAttributes o) const noexcept { return PropertyAttributes(flags_ | o.flags_); }
+    constexpr PropertyAttributes operator-(PropertyAttributes o) const noexcept { return PropertyAttributes(flags_ & ~o.flags_); }
+    constexpr PropertyAttributes& operator+=(PropertyAttributes o) noexcept {
+        flags_ |= o.flags_;
+        return *this;
+    }
+    constexpr PropertyAttributes& operator|=(PropertyAttributes o) noexcept {
+        flags_ |= o.flags_;
+        return *this;
+    }
+    constexpr PropertyAttributes& operator-=(PropertyAttributes o) noexcept {
+        flags_ &= ~o.flags_;
+        return *this;
+    }
+    friend constexpr bool operator==(PropertyAttributes, PropertyAttributes) noexcept = default;
+
+private:
+    constexpr explicit PropertyAttributes(std::uint32_t flags) noexcept : flags_(flags) {}
+    constexpr bool has(std::uint32_t bit) const noexcept { return (flags_ & bit) != 0; }
+    constexpr velk::MemberAccess access(std::uint32_t prot, std::uint32_t priv, std::uint32_t none) const noexcept {
+        if (has(prot)) return velk::MemberAccessProtected;
+        if (has(priv)) return velk::MemberAccessPrivate;
+        if (has(none)) return velk::MemberAccessNone;
+        return velk::MemberAccessPublic;
+    }
+
+    std::uint32_t flags_ = 0;
+};
+
+namespace impl {
+
+// The read accessor of a property.
+class Getter {
+public:
+    Getter() noexcept = default;
+    Getter(Getter const&) = delete;
+    Getter& operator=(Getter const&) = delete;
+
+    virtual velk::COSValue getValue(velk::COSInterface* object) const = 0;
+    // The host type name of the value (static text).
+    virtual char const* getTypeName() const = 0;
+    virtual ~Getter();
+    // Frees what getValue handed out for the value.
+    virtual void releaseValue(velk::COSInterface* object, velk::COSValue value) const = 0;
+    // The host objects the value holds.
+    virtual velk::Enumeration<velk::COSInterface*> getInterfaces(velk::COSInterface* object) const = 0;
+    virtual bool canContainInterfaces() const = 0;
+};
+
+// The write accessor of a property.
+class Setter {
+public:
+    Setter() noexcept = default;
+    Setter(Setter const&) = delete;
+    Setter& operator=(Setter const&) = delete;
+
+    virtual void setValue(velk::COSInterface* object, velk::COSValue value) const = 0;
+    virtual char const* getTypeName() const = 0;
+    virtual ~Setter();
+};
+
+// A property object without accessors: name, description and attributes.
+class PropertyImplBase : public velk::COSPropInfo {
+public:
+    PropertyImplBase(String const& name, PropertyAttributes attributes, char const* description);
+    ~PropertyImplBase() override;
+
+    char const* getName() const override;
+    char const* getDescription() const override;
+    char const* getDetailedDescription() const override;
+    velk::COSValue getDefaultValue() const override;
+    velk::MemberAccess getMemberGetAccess() const override;
+    velk::MemberAccess getMemberSetAccess() const override;
+    bool isSealed() const override;
+    bool isInitAllowed() const override;
+    bool isDefaultAllowed() const override;
+    bool isResetAllowed() const override;
+    bool isAbstract() const override;
+    bool isTransient() const override;
+    bool isCopyAllowed() const override;
+    bool isListenerGetAllowed() const override;
+    bool isListenerSetAllowed() const override;
+    bool isInspectAllowed() const override;
+    bool isAbortSet() const override;
+    bool isVisible() const override;
+    bool isStatic() const override;
+    bool isDependent() const override;
+    bool isGrandfathered() const override;
+    bool canContainInterfaces() const override;
+
+    PropertyAttributes attributes() const noexcept { return attributes_; }
+
+protected:
+    PropertyImplBase(PropertyImplBase const&) = default;
+    PropertyImplBase(PropertyImplBase&&) = default;
+    PropertyImplBase& operator=(PropertyImplBase const&) = default;
+    PropertyImplBase& operator=(PropertyImplBase&&) = default;
+
+private:
+    String name_;
+    String description_;
+    PropertyAttributes attributes_;
+};
+
+// The framework's property object: owns its getter and setter (either may be
+// null, not both).
+class PropertyImpl : public PropertyImplBase {
+public:
+    // Read-write.
+    PropertyImpl(String const& name, Getter* getter, Setter* setter, PropertyAttributes attributes);
+    // Read-only.
+    PropertyImpl(String const& name, Getter* getter, PropertyAttributes attributes);
+    // Write-only.
+    PropertyImpl(String const& name, Setter* setter, PropertyAttributes attributes);
+    PropertyImpl(PropertyImpl const&) = delete;
+    PropertyImpl& operator=(PropertyImpl const&) = delete;
+    // Hands the accessors over; the source keeps none.
+    PropertyImpl(PropertyImpl&& other) noexcept;
+    PropertyImpl& operator=(PropertyImpl&& other) noexcept;
+    // Deletes the getter and the setter.
+    ~PropertyImpl() override;
+
+    velk::COSDataTypePtr getDataType() const override;
+    velk::MemberAccess getMemberGetAccess() const override;
+    velk::MemberAccess getMemberSetAccess() const override;
+    bool isTransient() const override;
+    velk::COSValue getValue(velk::COSInterface* object) override;
+    void setValue(velk::COSInterface* object, velk::COSValue value) override;
+    void releaseValue(velk::COSInterface* object, velk::COSValue value) override;
+    bool canContainInterfaces() const override;
+    velk::Enumeration<velk::COSInterface*> getInterfaces(velk::COSClient const* client, velk::COSInterface* object) override;
+    velk::Enumeration<zxArray*> getVPArrays(velk::COSClient const* client, velk::COSInterface* object) override;
+
+    Getter const* getter() const noexcept { return getter_; }
+    Setter const* setter() const noexcept { return setter_; }
+
+private:
+    Getter* getter_ = nullptr;
+    Setter* setter_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Accessor templates
+
+// Called by a getter's releaseValue with the host object and the value,
+// before the value's host array is destroyed.
+using ReleaseFunction = void (*)(velk::COSInterface* object, velk::COSValue value);
+
+namespace property_detail {
+
+// Whether a value of T reports the host object bound to it: a pointer of a
+// class bound as itself or through full::Wrappable.
+template <class T>
+struct ReportsInterfaces : std::false_type {};
+template <class C>
+    requires(std::is_class_v<C> && isBound<C>)
+struct ReportsInterfaces<C*> {
+    using Policy = typename BindingTraits<std::remove_cv_t<C>>::policy;
+    static constexpr bool value = std::is_same_v<Policy, StaticCastPolicy> ||
+                                  std::is_same_v<Policy, TypedDynamicCastCppManagedPolicy<full::Wrappable>>;
+};
+template <class T>
+inline constexpr bool reportsInterfaces = ReportsInterfaces<Normalize<T>>::value;
+
+// The native object of class C behind a host object (null when none).
+template <class C>
+C* nativeObject(velk::COSInterface* object) {
+    if (object == nullptr) return nullptr;
+    using M = std::remove_cv_t<C>;
+    return fromNative<C>(object->getNativePointer(classIdOf<M>()));
+}
+
+// The value of a getter call as a slot.
+template <class T, class Value>
+velk::COSValue toSlot(Value&& value) {
+    velk::COSValue slot;
+    Converter<T>::toSlot(slot, std::forward<Value>(value));
+    return slot;
+}
+
+// The host objects a getter's value holds.
+template <class T, class Value>
+velk::Enumeration<velk::COSInterface*> interfacesOf(Value&& value) {
+    if constexpr (reportsInterfaces<T>) {
+        using M = std::remove_cv_t<std::remove_pointer_t<Normalize<T>>>;
+        return RawClassPointerMarshaler::toCosi(toNative<M>(const_cast<M*>(value)));
+    } else {
+        (void)value;
+        return velk::Enumeration<velk::COSInterface*>();
+    }
+}
+
+// A setter's argument from its converted value: a held value is moved when
+// T is taken by value.
+template <class T, class In>
+decltype(auto) setterArgument(In& in) {
+    if constexpr (!std::is_reference_v<T> && std::is_lvalue_reference_v<decltype(in.get())>)
+        return std::move(in.get());
+    else
+        return in.get();
+}
+
+// Converts the slot to T, fetches and checks the object, then hands both to call.
+template <class T, class C, class Call>
+void writeValue(velk::COSInterface* object, velk::COSValue value, Call&& call) {
+    typename Converter<T>::In in(value);
+    C* self = nativeObject<C>(object);
+    validateSelfPointer(self);
+    if constexpr (Converter<T>::In::mayBeNull) validateSelfPointer(in.address());
+    std::forward<Call>(call)(self, property_detail::setterArgument<T>(in));
+}
+
+// The release step common to the getters.
+template <class T>
+void releaseValue(ReleaseFunction release, velk::COSInterface* object, velk::COSValue value) {
+    if (release != nullptr) release(object, value);
+    if constexpr (Converter<T>::isArray) matrix::destroyArray(value.array());
+}
+
+}  // namespace property_detail
+
+template <class T, class C, class GetterFn, class Ret = T>
+class ClassGetter : public Getter {
+public:
+    explicit ClassGetter(GetterFn accessor, ReleaseFunction release = nullptr) noexcept
+        : accessor_(accessor), release_(release) {}
+
+    velk::COSValue getValue(velk::COSInterface* object) const override {
+        return property_detail::toSlot<T>(call(object));
+    }
+    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
+    ~ClassGetter() override = default;
+    void releaseValue(velk::COSInterface* object, velk::COSValue value) const override {
+        property_detail::releaseValue<T>(release_, object, value);
+    }
+    velk::Enumeration<velk::COSInterface*> getInterfaces(velk::COSInterface* object) const override {
+        return property_detail::interfacesOf<T>(call(object));
+    }
+    bool canContainInterfaces() const override { return property_detail::reportsInterfaces<T>; }
+
+private:
+    Ret call(velk::COSInterface* object) const {
+        C* self = property_detail::nativeObject<C>(object);
+        validateSelfPointer(self);
+        return (self->*accessor_)();
+    }
+
+    GetterFn accessor_;
+    ReleaseFunction release_;
+};
+
+template <class T, class C, class SetterFn>
+class ClassSetter : public Setter {
+public:
+    explicit ClassSetter(SetterFn accessor) noexcept : accessor_(accessor) {}
+
+    void setValue(velk::COSInterface* object, velk::COSValue value) const override {
+        property_detail::writeValue<T, C>(object, value,
+                                          [this](C* self, auto&& v) { (self->*accessor_)(std::forward<decltype(v)>(v)); });
+    }
+    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
+    ~ClassSetter() override = default;
+
+private:
+    SetterFn accessor_;
+};
+
+template <class T, class C, class Fn, class Ret = T>
+class AdaptedClassGetter : public Getter {
+public:
+    explicit AdaptedClassGetter(Fn accessor, ReleaseFunction release = nullptr) noexcept
+        : accessor_(accessor), release_(release) {}
+
+    velk::COSValue getValue(velk::COSInterface* object) const override {
+        return property_detail::toSlot<T>(call(object));
+    }
+    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
+    ~AdaptedClassGetter() override = default;
+    void releaseValue(velk::COSInterface* object, velk::COSValue value) const override {
+        property_detail::releaseValue<T>(release_, object, value);
+    }
+    velk::Enumeration<velk::COSInterface*> getInterfaces(velk::COSInterface* object) const override {
+        return property_detail::interfacesOf<T>(call(object));
+    }
+    bool canContainInterfaces() const override { return property_detail::reportsInterfaces<T>; }
+
+private:
+    Ret call(velk::COSInterface* object) const {
+        C* self = property_detail::nativeObject<C>(object);
+        validateSelfPointer(self);
+        return accessor_(self);
+    }
+
+    Fn accessor_;
+    ReleaseFunction release_;
+};
+
+template <class T, class C, class Fn>
+class AdaptedClassSetter : public Setter {
+public:
+    explicit AdaptedClassSetter(Fn accessor) noexcept : accessor_(accessor) {}
+
+    void setValue(velk::COSInterface* object, velk::COSValue value) const override {
+        property_detail::writeValue<T, C>(object, value,
+                                          [this](C* self, auto&& v) { accessor_(self, std::forward<decltype(v)>(v)); });
+    }
+    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
+    ~AdaptedClassSetter() override = default;
+
+private:
+    Fn accessor_;
+};
+
+template <class T, class Ret = T>
+class ClasslessGetter : public Getter {
+public:
+    using Fn = Ret (*)();
+    explicit ClasslessGetter(Fn accessor, ReleaseFunction release = nullptr) noexcept
+        : accessor_(accessor), release_(release) {}
+
+    velk::COSValue getValue(velk::COSInterface*) const override { return property_detail::toSlot<T>(accessor_()); }
+    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
+    ~ClasslessGetter() override = default;
+    void releaseValue(velk::COSInterface* object, velk::COSValue value) const override {
+        property_detail::releaseValue<T>(release_, object, value);
+    }
+    velk::Enumeration<velk::COSInterface*> getInterfaces(velk::COSInterface*) const override {
+        return property_detail::interfacesOf<T>(accessor_());
+    }
+    bool canContainInterfaces() const override { return property_detail::reportsInterfaces<T>; }
+
+private:
+    Fn accessor_;
+    ReleaseFunction release_;
+};
+
+namespace property_detail {
+
+template <class F>
+struct MemberGetter;
+template <class R, class C>
+struct MemberGetter<R (C::*)()> {
+    using Class = C;
+    using Result = R;
+};
+template <class R, class C>
+struct MemberGetter<R (C::*)() const> : MemberGetter<R (C::*)()> {};
+template <class R, class C>
+struct MemberGetter<R (C::*)() noexcept> : MemberGetter<R (C::*)()> {};
+template <class R, class C>
+struct MemberGetter<R (C::*)() const noexcept> : MemberGetter<R (C::*)()> {};
+
+template <class F>
+struct MemberSetter;
+template <class R, class C, class A>
+struct MemberSetter<R (C::*)(A)> {
+    using Class = C;
+    using Argument = A;
+};
+template <class R, class C, class A>
+struct MemberSetter<R (C::*)(A) const> : MemberSetter<R (C::*)(A)> {};
+template <class R, class C, class A>
+struct MemberSetter<R (C::*)(A) noexcept> : MemberSetter<R (C::*)(A)> {};
+template <class R, class C, class A>
+struct MemberSetter<R (C::*)(A) const noexcept> : MemberSetter<R (C::*)(A)> {};
+
+}  // namespace property_detail
+
+}  // namespace impl
+
+// Declares a read-write property on the host class: a ClassGetter over the
+// getter member (with the optional release function) and a ClassSetter over
+// the setter member, owned by a new PropertyImpl that goes to the class.
+template <class GetterFn, class SetterFn>
+void defineProperty(velk::COSClass* cls, String const& name, GetterFn getter, SetterFn setter,
+                    PropertyAttributes attributes = PropertyAttributes(),
+                    impl::ReleaseFunction release = nullptr) {
+    using G = impl::property_detail::MemberGetter<GetterFn>;
+    using S = impl::property_detail::MemberSetter<SetterFn>;
+    using GetterType = impl::ClassGetter<typename G::Result, typename G::Class, GetterFn, typename G::Result>;
+    using SetterType = impl::ClassSetter<typename S::Argument, typename S::Class, SetterFn>;
+
+    std::unique_ptr<SetterType> write(new SetterType(setter));
+    std::unique_ptr<GetterType> read(new GetterType(getter, release));
+    std::unique_ptr<impl::PropertyImpl> property(new impl::PropertyImpl(name, read.get(), write.get(), attributes));
+    read.release();  // the property owns its accessors now
+    write.release();
+    cls->addProperty(property.get());
+    property.release();  // the host owns the property
+}
+
+}  // namespace velk::factory

@@ -1,0 +1,139 @@
+// The binding registry: one host object per native object and VVM.
+//
+// A per-VVM map from a native object's address to the entry that names the
+// host object bound to it.  A native object handed to the host twice comes
+// back as the same host object; a host object whose native object dies is
+// told (retract).  basic::BindingRegistry works on untyped addresses,
+// full::BindingRegistry on full::Wrappable addresses; both use the same map.
+//
+// Only operations that store (announce, announceForConstructor with store,
+// hijack) and the dump create the map; contains, find, remove and retract
+// just look and treat a missing map as empty.  remove and retract change the
+// map only while the host's required context is active.  The entries hold the
+// host objects as plain pointers, without a host reference.
+#pragma once
+
+#include <velk/cos.hpp>
+#include <velk/interned.hpp>
+#include <zx/zx_array.hpp>
+
+#include <boost/functional/hash.hpp>
+#include <boost/unordered_map.hpp>
+
+namespace velk::factory {
+
+template <class T, int n>
+class HandleClassInfo;
+template <class T, class U>
+class NonHandleClassInfo;
+template <class T>
+class ShareableHandleClassInfo;
+template <class T>
+class StdShareableHandleClassInfo;
+
+namespace full {
+class Wrappable;
+class BindingRegistry;
+}  // namespace full
+
+namespace basic {
+
+using ClassId = velk::COSInternedBase<velk::internal::IdEmptyPolicy>;
+
+// One bound object; allocated and owned by the map.
+struct RegistryEntry {
+    bool retracted;                  // set once, when the entry is retracted
+    void* object;                    // the native object (the map key)
+    velk::COSInterface* hostObject;  // the host object bound to it (not counted)
+};
+
+// The key type of the map in the per-VVM storage.
+struct FooRegistry {};
+
+using RegistryMap = boost::unordered_map<void const*, RegistryEntry*, boost::hash<void const*>>;
+
+// The map of the current VVM, created empty on first use.
+RegistryMap& registry();
+
+// Prints the map to the host console; the row of `marked` is starred.
+void dumpRegistry(velk::COSInterface* marked);
+
+class BindingRegistry {
+public:
+    BindingRegistry& operator=(BindingRegistry const&) noexcept { return *this; }
+
+    // A new 1-by-1 array of the class holding the host object bound to the
+    // object: the one already bound, else a new instance of the class that is
+    // bound now.  A null object gives an empty 0-by-0 array of the class.
+    // The caller owns the array.
+    static zxArray* announce(void* object, ClassId const& classId);
+    static zxArray* announce(void const* object, ClassId const& classId);
+    // The same; created tells whether a new host object was made.
+    static zxArray* announce(void* object, ClassId const& classId, bool& created);
+    static zxArray* announce(void const* object, ClassId const& classId, bool& created);
+    // The same, answering the host object itself (null for a null object).
+    static velk::COSInterfacePtr announceInternal(void* object, ClassId const& classId, bool& created);
+
+    // Binds the object a constructor built to the host object the host made
+    // for the call (element 0 of out) and takes it out of the unconstructed
+    // set; stores an entry when object is not null and store is true.
+    static void announceForConstructor(void* const object, ClassId const& classId, zxArray* out, bool store);
+
+    // A new 1-by-1 array holding a new instance of a value class whose own
+    // native storage receives copy(storage, object); nothing is stored.
+    static zxArray* announceWithoutStoring(void* object, ClassId const& classId,
+                                           void (*copy)(void* destination, void* source));
+
+    static bool contains(void const* const object);
+    // The bound host object, or null.
+    static velk::COSInterface* find(void const* const object);
+    // Public form of remove.
+    static bool release(void const* const object);
+    // Erases and frees the entry and tells the host object (setValid(false))
+    // that its native object is gone.
+    static bool retract(void const* const object);
+    // Rebinds hostObject to newObject.
+    static void hijack(void const* const oldObject, void* newObject, velk::COSInterface* hostObject,
+                       ClassId const& classId);
+
+private:
+    template <class T, int n>
+    friend class velk::factory::HandleClassInfo;
+    template <class T, class U>
+    friend class velk::factory::NonHandleClassInfo;
+    template <class T>
+    friend class velk::factory::ShareableHandleClassInfo;
+    template <class T>
+    friend class velk::factory::StdShareableHandleClassInfo;
+    friend class velk::factory::full::BindingRegistry;
+
+    // Erases and frees the entry without telling the host object.  False,
+    // changing nothing, when the required context is not active, the VVM has
+    // no map or the object no entry.
+    static bool remove(void const* const object);
+    // Whether a release must keep the object alive: it still has an entry
+    // that remove cannot erase now (required context not active).
+    static bool isPinned(void const* const object);
+};
+
+}  // namespace basic
+
+namespace full {
+
+// The registry operations on full::Wrappable addresses (the same map).
+class BindingRegistry {
+public:
+    BindingRegistry& operator=(BindingRegistry const&) noexcept { return *this; }
+
+    static zxArray* announce(Wrappable* object, basic::ClassId const& classId);
+    static void announceForConstructor(Wrappable* object, basic::ClassId const& classId, zxArray* out);
+    static bool contains(Wrappable const* object);
+    static velk::COSInterface* find(Wrappable* object);
+    static bool release(Wrappable* object);
+    // Installed in the framework's base library at load: ~Wrappable ends here.
+    static bool retract(Wrappable* object);
+};
+
+}  // namespace full
+
+}  // namespace velk::factory

@@ -1,0 +1,26 @@
+// velk::factory::String: the text value in which descriptors keep their names
+// and descriptions.
+#pragma once
+
+#include <string>
+
+namespace velk::factory {
+
+class String {
+public:
+    // The text must not be null.
+    String(char const* text) : text_(text) {}                 // NOLINT(google-explicit-constructor)
+    String(std::string const& text) : text_(text) {}          // NOLINT(google-explicit-constructor)
+    String(String const& other) = default;
+    String& operator=(String const& other) = default;
+    ~String() = default;
+
+    operator char const*() const noexcept { return text_.c_str(); }  // NOLINT(google-explicit-constructor)
+    char const* c_str() const noexcept { return text_.c_str(); }
+    std::string const& str() const noexcept { return text_; }
+
+private:
+    std::string text_;
+};
+
+}  // namespace velk::factory

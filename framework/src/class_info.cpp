@@ -1,0 +1,19 @@
+// The base of the framework's class infos.
+#include <velk/factory/class_info.hpp>
+
+namespace velk::factory {
+
+VelkFactoryClassInfo::VelkFactoryClassInfo(std::string const& name, std::string const& description)
+    : name_(name), description_(description) {}
+
+VelkFactoryClassInfo::~VelkFactoryClassInfo() = default;
+
+char const* VelkFactoryClassInfo::getName() const { return name_.c_str(); }
+
+char const* VelkFactoryClassInfo::getDescription() const { return description_.c_str(); }
+
+char const* VelkFactoryClassInfo::getDetailedDescription() const { return getDescription(); }
+
+bool VelkFactoryClassInfo::isClassValid() { return true; }
+
+}  // namespace velk::factory

@@ -1,0 +1,126 @@
+// The out-of-line parts of the value conversions: everything that calls the
+// host's array, object and registry functions, so that the inline templates
+// of the method objects stay small.
+#include <velk/factory/conversions.hpp>
+
+#include <velk/factory/errors.hpp>
+#include <velk/factory/host_helpers.hpp>
+#include <velk/factory/registry.hpp>
+#include <velk/factory/strings.hpp>
+#include <velk/factory/wrappable.hpp>
+
+#include <velk/cos.hpp>
+#include <zx/zx_array.hpp>
+
+#include <string_view>
+
+namespace velk::factory {
+
+Marshaler<CharPtrPolicy>::FromV<char*>::FromV(velk::COSValue slot)
+    : buffer_(matrix::zxArrayToString_UTF8(slot.array())) {}
+
+Marshaler<CharPtrPolicy>::FromV<char*>::~FromV() {
+    if (buffer_) matrix::zxFreeEx(buffer_);
+}
+
+ClassId Marshaler<EnumClassArrayPolicy>::getScalarClassID(ClassId const& arrayClassId) {
+    std::string_view const suffix(" vector");
+    std::string_view text(arrayClassId.str());
+    // Only an id that ends in " vector" loses it; an id that merely contains
+    // the words keeps every character.
+    if (text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix)
+        text.remove_suffix(suffix.size());
+    return velk::internal::makeInterned(text);
+}
+
+namespace detail::conv {
+
+void* nativePointer(zxArray const* array, ClassId const& classId) {
+    if (!array || countArrayElements(array) == 0) return nullptr;
+    velk::COSInterfacePtr const object = omGetArrayElement(array, 0);
+    return object ? object->getNativePointer(classId) : nullptr;
+}
+
+void* elementNativePointer(zxArray const* array, std::size_t index, ClassId const& classId) {
+    velk::COSInterfacePtr const object = omGetArrayElement(array, index);
+    return object ? object->getNativePointer(classId) : nullptr;
+}
+
+void* elementNativePointerOwnClass(zxArray const* array, std::size_t index) {
+    velk::COSInterfacePtr const object = omGetArrayElement(array, index);
+    if (!object) return nullptr;
+    velk::COSClass* const cls = object->getClass();
+    return cls ? object->getNativePointer(cls->getClassID()) : nullptr;
+}
+
+std::uint64_t elementCount(zxArray const* array) { return array ? countArrayElements(array) : 0; }
+
+zxArray* announce(void* native, ClassId const& classId) { return basic::BindingRegistry::announce(native, classId); }
+
+void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store) {
+    basic::BindingRegistry::announceForConstructor(native, classId, out, store);
+}
+
+void announceWrappableForConstructor(full::Wrappable* object, ClassId const& classId, zxArray* out) {
+    full::BindingRegistry::announceForConstructor(object, classId, out);
+}
+
+zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*copy)(void*, void*)) {
+    return basic::BindingRegistry::announceWithoutStoring(object, classId, copy);
+}
+
+ClassId internClassName(char const* name) { return velk::internal::makeInterned(name); }
+
+zxArray* createObjectArray(std::size_t m, std::size_t n, ClassId const& classId) {
+    return omCreateVELKMatrix(m, n, classId);
+}
+
+void placeElement(zxArray* result, std::size_t index, zxArray* single) {
+    matrix::from_vopsal const holder(single);
+    velk::COSInterfacePtr const object = omGetArrayElement(single, 0);
+    omSetArrayElement(result, index, object);
+}
+
+void settleHeterogeneousClass(zxArray* array) { omSetClassOfHeterogeneousArray(array); }
+
+char charFrom(zxArray const* array) {
+    char* const text = matrix::zxArray2String(array);
+    char const c = text ? text[0] : '\0';
+    if (text) matrix::zxFree(text);
+    return c;
+}
+
+zxArray* charTo(char c) {
+    char const text[2] = {c, '\0'};
+    return matrix::zxCreateString(text);
+}
+
+zxArray* textTo(char const* utf8) { return matrix::zxCreateString_UTF8(utf8 ? utf8 : ""); }
+
+std::string stdStringFrom(zxArray const* array) { return extractStdString(array); }
+std::u16string u16StringFrom(zxArray const* array) { return extractString(array); }
+zxArray* u16StringTo(std::u16string const& text) { return matrix::zxCreateString_UTF16(text.c_str()); }
+
+std::vector<std::string> stdStringVectorFrom(zxArray const* array) { return extractStdStringVector(array); }
+std::vector<std::u16string> u16StringVectorFrom(zxArray const* array) { return extractU16StringVector(array); }
+std::set<std::u16string> u16StringSetFrom(zxArray const* array) { return extractU16StringSet(array); }
+zxArray* stringCell(std::vector<std::string> const& strings) { return createStringCell(strings); }
+zxArray* stringCell(std::vector<std::u16string> const& strings) { return createStringCell(strings); }
+zxArray* stringCell(std::set<std::u16string> const& strings) { return createStringCell(strings); }
+
+void acquire(full::Shareable* object) { full::acquireReference(object); }
+void acquire(boost::shared_ptr<full::Shareable> const& pointer) { full::acquireReference(pointer); }
+void acquire(full::StdShareable* object) { full::acquireReference(object); }
+void acquire(std::shared_ptr<full::StdShareable> const& pointer) { full::acquireReference(pointer); }
+
+void addArrayReference(zxArray* array) noexcept {
+    if (!array) return;
+    array->flags &= ~zxFLAG_TEMPORARY;
+    ++array->refCount;
+}
+
+void raiseNullSelf() { errorNullSelf(); }
+
+}  // namespace detail::conv
+
+}  // namespace velk::factory

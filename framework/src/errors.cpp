@@ -1,0 +1,48 @@
+// The framework's errors: raising functions and velk::factory::Exception.
+#include <velk/factory/errors.hpp>
+
+#include <fl/i18n.hpp>
+
+namespace velk::factory {
+
+namespace ids = ::velk_factory::velk_factory;
+
+void errorMustBeCellArray() { detail::raiseThroughLegacyPath(ids::must_be_cell_array()); }
+
+void errorMustBeString(unsigned long long index) {
+    detail::raiseThroughLegacyPath(ids::must_be_string(static_cast<std::uint64_t>(index)));
+}
+
+void errorNoDuplicates(std::string const& element) { detail::raiseThroughLegacyPath(ids::no_duplicates(element)); }
+
+void errorNoDuplicates(std::u16string const& element) { detail::raiseThroughLegacyPath(ids::no_duplicates(element)); }
+
+void throwFailToConstructException(std::string const& text) {
+    throw MsgIdException<ids::cannot_construct>(ids::cannot_construct(text));
+}
+
+void errorNullSelf() { detail::raiseThroughLegacyPath(ids::null_self()); }
+
+void errorNullFcnPtr() { detail::raiseThroughLegacyPath(ids::null_fcn_ptr()); }
+
+void impl::validateSelfPointer(void const* const p) {
+    if (p == nullptr) errorNullSelf();
+}
+
+// ---------------------------------------------------------------------------
+
+Exception::Exception(std::string const& message) : message_(message), identifier_("dserr:so:there") {}
+
+Exception::Exception(Exception const& other) = default;
+
+Exception::~Exception() noexcept = default;
+
+boost::exception_detail::clone_base const* Exception::clone() const { return new Exception(*this); }
+
+void Exception::rethrow() const { throw *this; }
+
+std::string Exception::GetIdentifier() const { return identifier_; }
+
+std::u16string Exception::GetUnicodeMessageTxt() const { return fl::i18n::to_ustring(message_); }
+
+}  // namespace velk::factory

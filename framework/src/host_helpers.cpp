@@ -1,0 +1,121 @@
+// Host object helpers.
+#include <velk/factory/host_helpers.hpp>
+
+#include <velk/factory/registry.hpp>
+
+#include <foundation/core/except/exception.hpp>
+#include <ut/ut.hpp>
+
+#include <new>
+
+namespace velk::factory {
+
+std::uint64_t countArrayElements(zxArray const* array) {
+    if (array->flags & zxFLAG_DIMS_INCOMPLETE) zxArray_tag::_complete_opaque_dimensions(array);
+    if (array->flags & zxFLAG_TWO_DIMS) return array->dims2[0] * array->dims2[1];
+    std::uint64_t count = 1;
+    for (std::uint64_t i = 0; i < array->nDims; ++i) count *= array->dimsPtr[i];
+    return count;
+}
+
+// H_ck ---------------------------------------------------------------------
+
+void H_ck::incrementRefCount(velk::COSInterface* object) {
+    if (!object) return;
+    object->incrementRefCount();
+    velk::COSInterfacePtr temporary(object);
+    temporary.setReferenceType(1);
+}
+
+void H_ck::decrementRefCount(velk::COSInterface* object) {
+    if (object) object->decrementRefCount();
+}
+
+// Array proxies ------------------------------------------------------------
+
+namespace {
+
+zxArray* scalarOf(velk::COSInterfacePtr const& object) { return object ? omCreateVELKScalar(object) : nullptr; }
+
+velk::COSInterfacePtr singleObject(zxArray const* array) {
+    if (array && omIsVELK(array) && countArrayElements(array) == 1) return omGetArrayElement(array, 0);
+    return velk::COSInterfacePtr();
+}
+
+// One more reference on the array (the flag of a not yet shared array goes).
+void takeReference(zxArray* array) noexcept {
+    array->flags &= ~zxFLAG_TEMPORARY;
+    ++array->refCount;
+}
+
+}  // namespace
+
+zxArrayProxy::zxArrayProxy(velk::COSInterfacePtr const& object) : array_(scalarOf(object)) {}
+zxArrayProxy::operator velk::COSInterfacePtr() const { return singleObject(array_); }
+
+zxConstArrayProxy::zxConstArrayProxy(velk::COSInterfacePtr const& object) : array_(scalarOf(object)) {}
+zxConstArrayProxy::operator velk::COSInterfacePtr() const { return singleObject(array_); }
+
+zxArrayReferenceCountedProxy::zxArrayReferenceCountedProxy(zxArray* array) noexcept : array_(array) {
+    if (array_) takeReference(array_);
+}
+
+zxArrayReferenceCountedProxy::zxArrayReferenceCountedProxy(zxArrayReferenceCountedProxy const& other) noexcept {
+    if (other.array_) {
+        takeReference(other.array_);
+        array_ = other.array_;
+    }
+}
+
+zxArrayReferenceCountedProxy& zxArrayReferenceCountedProxy::operator=(zxArrayReferenceCountedProxy const& other) {
+    if (array_ == other.array_) return *this;
+    matrix::destroyArray(array_);
+    array_ = nullptr;
+    if (other.array_) {
+        takeReference(other.array_);
+        array_ = other.array_;
+    }
+    return *this;
+}
+
+zxArrayReferenceCountedProxy::~zxArrayReferenceCountedProxy() { matrix::destroyArray(array_); }
+
+// Enumeration --------------------------------------------------------------
+
+InterfaceEnumeration::~InterfaceEnumeration() = default;
+
+bool InterfaceEnumeration::hasMoreElements() { return element_ != nullptr; }
+
+velk::COSInterface* InterfaceEnumeration::nextElement() {
+    velk::COSInterface* element = element_;
+    element_ = nullptr;
+    return element;
+}
+
+namespace {
+
+void destroyInterfaceEnumeration(velk::EnumerationUtil<velk::COSInterface*>* enumeration) {
+    auto* e = static_cast<InterfaceEnumeration*>(enumeration);
+    e->~InterfaceEnumeration();
+    utFree(e);
+}
+
+}  // namespace
+
+velk::Enumeration<velk::COSInterface*> RawClassPointerMarshaler::toCosi(void const* const object) {
+    void* storage = velk_host::ut::utCalloc(sizeof(InterfaceEnumeration));
+    if (!storage) throw foundation::core::except::bad_alloc();
+    velk::COSInterface* host = nullptr;
+    try {
+        host = basic::BindingRegistry::find(object);
+    } catch (...) {
+        utFree(storage);
+        throw;
+    }
+    auto* enumeration = ::new (storage) InterfaceEnumeration(host);
+    return velk::Enumeration<velk::COSInterface*>(enumeration, &destroyInterfaceEnumeration);
+}
+
+void dummy(int, zxArray*, int, zxArray*) { utPrintf("Internal Error!"); }
+
+}  // namespace velk::factory

@@ -1,0 +1,243 @@
+// The binding registry.
+#include <velk/factory/registry.hpp>
+
+#include <velk/factory/per_vvm.hpp>
+#include <velk/factory/wrappable.hpp>
+
+#include <velk/factory/full/bases.hpp>
+
+#include <ut/ut.hpp>
+#include <velk/errors.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velk::factory {
+
+namespace basic {
+
+namespace {
+
+void destroyMap(void* record) noexcept {
+    auto* map = static_cast<RegistryMap*>(record);
+    for (auto const& item : *map) delete item.second;
+    delete map;
+}
+
+RegistryMap* newMap() {
+    auto map = std::make_unique<RegistryMap>();
+    map->max_load_factor(1.0f);
+    return map.release();
+}
+
+using MapRecord = detail::PerVvmRecord<FooRegistry, RegistryMap>;
+
+// The map of the current VVM if it has one; creates nothing.
+RegistryMap* existingMap() { return MapRecord::find(); }
+
+RegistryEntry* findEntry(void const* object) {
+    RegistryMap* map = existingMap();
+    if (!map) return nullptr;
+    auto it = map->find(object);
+    return it == map->end() ? nullptr : it->second;
+}
+
+// One entry per address: an address that has one keeps it.
+void insertEntry(void* object, velk::COSInterface* hostObject) {
+    RegistryMap& map = registry();
+    if (map.find(object) != map.end()) return;
+    auto entry = std::make_unique<RegistryEntry>(RegistryEntry{false, object, hostObject});
+    map.emplace(static_cast<void const*>(object), entry.get());
+    entry.release();
+}
+
+// Takes the entry of the object out of the map, when the registry may change
+// now; the caller frees it.
+std::unique_ptr<RegistryEntry> takeEntry(void const* object) {
+    if (!detail::PerVvmStorage::isRequiredContextActive()) return nullptr;
+    RegistryMap* map = existingMap();
+    if (!map) return nullptr;
+    auto it = map->find(object);
+    if (it == map->end()) return nullptr;
+    std::unique_ptr<RegistryEntry> entry(it->second);
+    map->erase(it);
+    return entry;
+}
+
+// A new instance of the class, initialized.
+velk::COSInterfacePtr newInstance(velk::COSClass* cls) {
+    velk::COSInterfacePtr instance = cls->createInstance();
+    cls->initializeInstance(instance);
+    return instance;
+}
+
+// The host class of the id.  An id the host does not know cannot give an
+// instance: that is reported as the host's error rather than followed.
+velk::COSClass* hostClass(ClassId const& classId) {
+    velk::COSClass* cls = velk::COSClass::getClass(classId);
+    if (!cls)
+        throw velk::EHostError(velk::HostMsgID("UndefinedClass", "The class '" + classId.str() + "' is not defined."));
+    return cls;
+}
+
+}  // namespace
+
+RegistryMap& registry() { return MapRecord::findOrCreateWith(&newMap, &destroyMap); }
+
+void dumpRegistry(velk::COSInterface* marked) {
+    RegistryMap& map = registry();
+    std::string const rule(58, '=');
+    utPrintf("%s\n", rule.c_str());
+    utPrintf(" %15s \t %10s \t %10s\n", "ptr", "external", "internal");
+    for (auto const& item : map) {
+        velk::COSInterface* host = item.second->hostObject;
+        int const external = host ? host->getExternalRefCount() : 0;
+        int const internal = host ? host->getInternalRefCount() : 0;
+        utPrintf("%s%15p \t %10d \t %10d \n", host == marked ? "*" : " ", static_cast<void*>(host), external, internal);
+    }
+    utPrintf("%s\n", rule.c_str());
+    utPrintf("\n");
+}
+
+zxArray* BindingRegistry::announce(void* object, ClassId const& classId, bool& created) {
+    RegistryMap& map = registry();
+    auto const found = map.find(object);
+    std::size_t const extent = object ? 1 : 0;
+    matrix::from_vopsal result(omCreateVELKMatrix(extent, extent, classId));
+    created = false;
+    if (found != map.end()) {
+        omSetArrayElement(result.get(), 0, velk::COSInterfacePtr(found->second->hostObject));
+    } else if (object) {
+        velk::COSInterfacePtr instance = newInstance(hostClass(classId));
+        instance->setNativePointer(classId, object);
+        omSetArrayElement(result.get(), 0, instance);
+        insertEntry(object, instance.get());
+        created = true;
+    }
+    return result.release();
+}
+
+zxArray* BindingRegistry::announce(void const* object, ClassId const& classId, bool& created) {
+    return announce(const_cast<void*>(object), classId, created);
+}
+
+zxArray* BindingRegistry::announce(void* object, ClassId const& classId) {
+    bool created = false;
+    return announce(object, classId, created);
+}
+
+zxArray* BindingRegistry::announce(void const* object, ClassId const& classId) {
+    bool created = false;
+    return announce(const_cast<void*>(object), classId, created);
+}
+
+velk::COSInterfacePtr BindingRegistry::announceInternal(void* object, ClassId const& classId, bool& created) {
+    matrix::from_vopsal array(announce(object, classId, created));
+    if (!object) return velk::COSInterfacePtr();
+    return omGetArrayElement(array.get(), 0);
+}
+
+void BindingRegistry::announceForConstructor(void* const object, ClassId const& classId, zxArray* out, bool store) {
+    CopyableSupport::removeFromUnconstructedSet(object);
+    velk::COSInterface* host = cosiGetArrayElement(out, 0);
+    if (host) host->setNativePointer(classId, object);
+    if (object && store && host) insertEntry(object, host);
+}
+
+zxArray* BindingRegistry::announceWithoutStoring(void* object, ClassId const& classId,
+                                                 void (*copy)(void* destination, void* source)) {
+    velk::COSClass* cls = hostClass(classId);
+    matrix::from_vopsal result(omCreateVELKMatrix(1, 1, classId));
+    velk::COSInterfacePtr instance = newInstance(cls);
+    // The storage the value class info allocated for the new instance.
+    if (void* storage = instance->getNativePointer(classId)) {
+        copy(storage, object);
+        CopyableSupport::removeFromUnconstructedSet(storage);
+    }
+    omSetArrayElement(result.get(), 0, instance);
+    return result.release();
+}
+
+bool BindingRegistry::contains(void const* const object) { return findEntry(object) != nullptr; }
+
+velk::COSInterface* BindingRegistry::find(void const* const object) {
+    RegistryEntry const* entry = findEntry(object);
+    return entry ? entry->hostObject : nullptr;
+}
+
+bool BindingRegistry::remove(void const* const object) { return takeEntry(object) != nullptr; }
+
+bool BindingRegistry::release(void const* const object) { return remove(object); }
+
+bool BindingRegistry::retract(void const* const object) {
+    std::unique_ptr<RegistryEntry> entry = takeEntry(object);
+    if (!entry) return false;
+    if (!entry->retracted) {
+        entry->retracted = true;
+        velk::COSInterfacePtr host(entry->hostObject);
+        if (host) host->setValid(false);
+    }
+    return true;
+}
+
+void BindingRegistry::hijack(void const* const oldObject, void* newObject, velk::COSInterface* hostObject,
+                             ClassId const& classId) {
+    RegistryMap& map = registry();
+    auto const found = map.find(oldObject);
+    if (found == map.end() || found->second->hostObject != hostObject) {
+        if (hostObject) hostObject->setNativePointer(classId, newObject);
+        insertEntry(newObject, hostObject);
+        return;
+    }
+    std::unique_ptr<RegistryEntry> old(found->second);
+    map.erase(found);
+    if (old->hostObject) old->hostObject->setNativePointer(classId, newObject);
+    insertEntry(newObject, old->hostObject);
+}
+
+bool BindingRegistry::isPinned(void const* const object) {
+    return !detail::PerVvmStorage::isRequiredContextActive() && contains(object);
+}
+
+}  // namespace basic
+
+namespace full {
+
+zxArray* BindingRegistry::announce(Wrappable* object, basic::ClassId const& classId) {
+    return basic::BindingRegistry::announce(static_cast<void*>(object), classId);
+}
+
+void BindingRegistry::announceForConstructor(Wrappable* object, basic::ClassId const& classId, zxArray* out) {
+    basic::BindingRegistry::announceForConstructor(static_cast<void*>(object), classId, out, true);
+}
+
+bool BindingRegistry::contains(Wrappable const* object) {
+    return basic::BindingRegistry::contains(static_cast<void const*>(object));
+}
+
+velk::COSInterface* BindingRegistry::find(Wrappable* object) {
+    return basic::BindingRegistry::find(static_cast<void const*>(object));
+}
+
+bool BindingRegistry::release(Wrappable* object) { return basic::BindingRegistry::remove(static_cast<void const*>(object)); }
+
+bool BindingRegistry::retract(Wrappable* object) { return basic::BindingRegistry::retract(static_cast<void const*>(object)); }
+
+}  // namespace full
+
+namespace {
+
+// At load: every full::Wrappable that dies, in any module, is detached from
+// this module's registry through the framework's base library.
+struct InstallRegistryOperations {
+    InstallRegistryOperations() {
+        full::setRetract(std::function<bool(full::Wrappable*)>(&full::BindingRegistry::retract));
+        full::setContains(std::function<bool(full::Wrappable const*)>(&full::BindingRegistry::contains));
+    }
+};
+InstallRegistryOperations const installRegistryOperations;
+
+}  // namespace
+
+}  // namespace velk::factory

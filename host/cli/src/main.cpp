@@ -1,0 +1,99 @@
+// velk-host: the command-line host.
+#include "display.hpp"
+#include "script.hpp"
+
+#include <velk_host/runtime.hpp>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+char const kUsage[] =
+    "usage: velk-host [--module PATH] [FILE...]\n"
+    "       velk-host [--module PATH] --describe [NAME]\n"
+    "       velk-host --help\n"
+    "\n"
+    "  FILE...          run each script (none: read stdin, prompting on a terminal)\n"
+    "\n"
+    "  --module PATH    the module to load (default: lib/libvelk_factory.so beside the program)\n"
+    "  --describe [NAME] load the module, initialize a VVM and print what it registered\n"
+    "                   (everything, or one package, namespace or class)\n"
+    "  --help           print this text\n";
+
+int usageError(std::string const& why) {
+    std::fprintf(stderr, "velk-host: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+// Runs the scripts (standard input when there are none): 0 when every
+// statement ran without error, 1 when one raised an error, 2 when a file
+// cannot be read or the module cannot be loaded.
+int runScripts(std::string const& module, std::vector<std::string> const& files) {
+    std::vector<std::unique_ptr<std::ifstream>> inputs;
+    for (auto const& file : files) {
+        inputs.push_back(std::make_unique<std::ifstream>(file));
+        if (!*inputs.back()) {
+            std::fprintf(stderr, "velk-host: cannot read '%s'\n", file.c_str());
+            return 2;
+        }
+    }
+    try {
+        velk_host::cli::startHost(module.empty() ? velk_host::Runtime::defaultModulePath() : module);
+    } catch (...) {
+        std::fprintf(stderr, "velk-host: %s\n", velk_host::cli::errorLine(std::current_exception()).c_str());
+        return 2;
+    }
+    if (files.empty()) return velk_host::cli::runScript(std::cin, std::cout, "-", isatty(STDIN_FILENO) == 1);
+    int status = 0;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (velk_host::cli::runScript(*inputs[i], std::cout, files[i], false) != 0) status = 1;
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string module;
+    bool describe = false;
+    std::string name;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string const arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(velk_host::cli::languageHelp(), stdout);
+            return 0;
+        } else if (arg == "--module") {
+            if (++i >= argc) return usageError("--module needs a path");
+            module = argv[i];
+        } else if (arg == "--describe") {
+            describe = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') name = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-') {
+            files.push_back(arg);
+        } else {
+            return usageError("unknown argument '" + arg + "'");
+        }
+    }
+    if (!describe) return runScripts(module, files);
+    try {
+        velk_host::Runtime& host = velk_host::Runtime::instance();
+        host.loadModule(module.empty() ? velk_host::Runtime::defaultModulePath() : module);
+        host.initializeModule();
+        std::string const text = host.describe(name);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    } catch (std::exception const& e) {
+        std::fprintf(stderr, "velk-host: error: %s\n", e.what());
+        return 1;
+    }
+}

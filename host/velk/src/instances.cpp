@@ -1,0 +1,206 @@
+// Host objects (instances), their two reference counts and their release.
+#include <velk/cos.hpp>
+#include <velk/errors.hpp>
+#include <velk_host/cos_impl.hpp>
+#include <velk_host/object_refs.hpp>
+#include <velk_host/vvm.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+
+namespace velk_host {
+
+namespace {
+std::atomic<std::uint64_t> nextSerial{0};
+}
+
+InstanceImpl* asInstance(velk::COSInterface const* object) noexcept {
+    return const_cast<InstanceImpl*>(dynamic_cast<InstanceImpl const*>(object));
+}
+
+InstanceImpl::InstanceImpl(ClassImpl& cls, void* data)
+    : cls_(&cls), owner_(&cls.owner), serial_(nextSerial.fetch_add(1) + 1) {
+    if (data) natives_.emplace_back(cls.id.get(), data);
+    owner_->instances.insert(this);
+    ++hostCounters().liveInstances;
+}
+
+InstanceImpl::~InstanceImpl() {
+    if (owner_) owner_->instances.erase(this);
+    --hostCounters().liveInstances;
+}
+
+void* InstanceImpl::getNativePointer(velk::COSInternedId const& classId) const {
+    if (!valid_) return nullptr;
+    for (auto const& [id, p] : natives_)
+        if (id == classId.get()) return p;
+    if (!cls_ || classId == cls_->id) return nullptr;
+    // An ancestor without a binding of its own answers the instance's own.
+    if (!isA(*owner_, cls_->id, classId)) return nullptr;
+    for (auto const& [id, p] : natives_)
+        if (id == cls_->id.get()) return p;
+    return nullptr;
+}
+
+void InstanceImpl::setNativePointer(velk::COSInternedId const& classId, void* object) {
+    if (!valid_) return;  // detached: holds no native pointer any more
+    for (auto it = natives_.begin(); it != natives_.end(); ++it)
+        if (it->first == classId.get()) {
+            if (object)
+                it->second = object;
+            else
+                natives_.erase(it);
+            return;
+        }
+    if (object) natives_.emplace_back(classId.get(), object);
+}
+
+void InstanceImpl::setValid(bool valid) {
+    ++hostCounters().setValidCalls;
+    valid_ = valid;
+    if (!valid) natives_.clear();
+}
+
+void InstanceImpl::incrementRefCount() { ++internal_; }
+
+void InstanceImpl::decrementRefCount() {
+    if (internal_ <= 0) return;  // nothing to drop: ignored
+    --internal_;
+    dropped();
+}
+
+void InstanceImpl::releaseExternal() noexcept {
+    if (external_ <= 0) return;
+    --external_;
+    dropped();
+}
+
+void InstanceImpl::dropped() noexcept {
+    if (external_ > 0 || internal_ > 0 || inRelease_) return;
+    if (!released_) {
+        release();
+        if (external_ > 0 || internal_ > 0) return;  // a handle was taken during the release
+    }
+    delete this;
+}
+
+void InstanceImpl::release() noexcept {
+    released_ = true;
+    inRelease_ = true;
+    if (cls_ && owner_ && !owner_->tornDown) {
+        void* data = nullptr;
+        if (valid_)
+            for (auto const& [id, p] : natives_)
+                if (id == cls_->id.get()) data = p;
+        velk::COSClassInfo* info = cls_->info;
+        vvm::Scope scope(owner_->vvm);
+        try {
+            info->releaseInstanceData(nullptr, data);
+        } catch (std::exception const& e) {
+            ++hostCounters().releaseErrors;
+            std::fprintf(stderr, "velk-host: releasing an instance of '%s' failed: %s\n", cls_->id.c_str(), e.what());
+        } catch (...) {
+            ++hostCounters().releaseErrors;
+            std::fprintf(stderr, "velk-host: releasing an instance of '%s' failed with an unknown exception\n",
+                         cls_->id.c_str());
+        }
+    }
+    valid_ = false;
+    natives_.clear();
+    inRelease_ = false;
+}
+
+void InstanceImpl::releaseForTeardown() noexcept {
+    if (released_) return;
+    release();
+    if (external_ == 0 && internal_ == 0) delete this;
+}
+
+void InstanceImpl::detachFromVvm() noexcept {
+    cls_ = nullptr;
+    owner_ = nullptr;
+    valid_ = false;
+    natives_.clear();
+}
+
+void addExternalReference(velk::COSInterface* object) noexcept {
+    if (InstanceImpl* i = asInstance(object)) i->addExternal();
+}
+
+void releaseExternalReference(velk::COSInterface* object) noexcept {
+    if (InstanceImpl* i = asInstance(object)) i->releaseExternal();
+}
+
+}  // namespace velk_host
+
+// ---------------------------------------------------------------------------
+// COSInterfacePtr
+
+namespace velk {
+
+namespace {
+void acquire(COSInterface* o, int type) {
+    if (!o) return;
+    if (type == 1)
+        o->incrementRefCount();
+    else
+        velk_host::addExternalReference(o);
+}
+void drop(COSInterface* o, int type) noexcept {
+    if (!o) return;
+    if (type == 1) {
+        try {
+            o->decrementRefCount();
+        } catch (...) {
+        }
+    } else {
+        velk_host::releaseExternalReference(o);
+    }
+}
+}  // namespace
+
+COSInterfacePtr::COSInterfacePtr(COSInterface* object) : object_(object) { acquire(object_, type_); }
+
+COSInterfacePtr::COSInterfacePtr(COSInterfacePtr const& other) : object_(other.object_), type_(other.type_) {
+    acquire(object_, type_);
+}
+
+COSInterfacePtr& COSInterfacePtr::operator=(COSInterfacePtr const& other) {
+    if (this != &other) {
+        COSInterfacePtr copy(other);
+        std::swap(object_, copy.object_);
+        std::swap(type_, copy.type_);
+    }
+    return *this;
+}
+
+COSInterfacePtr& COSInterfacePtr::operator=(COSInterfacePtr&& other) noexcept {
+    if (this != &other) {
+        COSInterface* old = object_;
+        int const oldType = type_;
+        object_ = other.object_;
+        type_ = other.type_;
+        other.object_ = nullptr;
+        drop(old, oldType);
+    }
+    return *this;
+}
+
+COSInterfacePtr::~COSInterfacePtr() { reset(); }
+
+void COSInterfacePtr::setReferenceType(int type) {
+    int const t = type == 1 ? 1 : 0;
+    if (t == type_) return;
+    acquire(object_, t);  // first the new kind, so that the object never drops to zero
+    drop(object_, type_);
+    type_ = t;
+}
+
+void COSInterfacePtr::reset() noexcept {
+    COSInterface* old = object_;
+    object_ = nullptr;
+    drop(old, type_);
+}
+
+}  // namespace velk

@@ -1,0 +1,102 @@
+// The om* functions: host objects in host arrays.
+#include <velk/cos.hpp>
+#include <velk/errors.hpp>
+#include <velk_host/cos_impl.hpp>
+#include <velk_host/object_refs.hpp>
+#include <velk_host/vvm.hpp>
+#include <zx/host_arrays.hpp>
+#include <zx/object_arrays.hpp>
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+velk::COSInterface** slotsChecked(zxArray const* array, std::size_t index, char const* operation) {
+    if (!array || !velk_host::zx::isObjectArray(array))
+        throw velk::EHostError(velk::HostMsgID("NotAnObjectArray", std::string(operation) + ": the value is not an object array."));
+    std::uint64_t const n = velk_host::zx::numberOfElements(array);
+    if (index >= n)
+        throw velk::EHostError(velk::HostMsgID("IndexOutOfRange", std::string(operation) + ": index " + std::to_string(index) +
+                                                                      " is outside an object array of " + std::to_string(n) +
+                                                                      " elements."));
+    return velk_host::zx::objectSlots(array);
+}
+
+}  // namespace
+
+velk::COSInterfacePtr omGetArrayElement(zxArray const* array, std::size_t index) {
+    return velk::COSInterfacePtr(slotsChecked(array, index, "omGetArrayElement")[index]);
+}
+
+velk::COSInterface* cosiGetArrayElement(zxArray const* array, std::size_t index) {
+    return slotsChecked(array, index, "cosiGetArrayElement")[index];
+}
+
+void omSetArrayElement(zxArray* array, std::size_t index, velk::COSInterfacePtr const& object) {
+    velk::COSInterface** slots = slotsChecked(array, index, "omSetArrayElement");
+    velk::COSInterface* const old = slots[index];
+    velk_host::addExternalReference(object.get());  // first: the old element may be the same object
+    slots[index] = object.get();
+    velk_host::releaseExternalReference(old);
+}
+
+zxArray* omCreateVELKMatrix(std::size_t m, std::size_t n, velk::COSInternedId const& classId) {
+    return velk_host::zx::createObjectArray(m, n, classId.get());
+}
+
+zxArray* omCreateVELKScalar(velk::COSInterfacePtr const& object) {
+    if (!object) return velk_host::zx::createObjectArray(0, 0, velk::COSInternedId().get());
+    velk::COSClass* cls = object->getClass();
+    velk::COSInternedId const id = cls ? cls->getClassID() : velk::COSInternedId();
+    zxArray* array = velk_host::zx::createObjectArray(1, 1, id.get());
+    omSetArrayElement(array, 0, object);
+    return array;
+}
+
+bool omIsVELK(zxArray const* array) { return array && velk_host::zx::isObjectArray(array); }
+
+void omSetClassOfHeterogeneousArray(zxArray* array) {
+    if (!omIsVELK(array)) return;
+    std::uint64_t const n = velk_host::zx::numberOfElements(array);
+    velk::COSInterface** slots = velk_host::zx::objectSlots(array);
+    // The lineage (nearest first) of the first element's class, then keep
+    // only the classes every other element is.
+    std::vector<velk_host::ClassImpl*> common;
+    bool first = true;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        velk_host::InstanceImpl* inst = velk_host::asInstance(slots[i]);
+        if (!inst || !inst->classImpl()) continue;
+        velk_host::ClassImpl* cls = inst->classImpl();
+        if (first) {
+            common = velk_host::lineage(*cls);
+            first = false;
+            continue;
+        }
+        std::vector<velk_host::ClassImpl*> const mine = velk_host::lineage(*cls);
+        std::unordered_set<velk_host::ClassImpl*> const set(mine.begin(), mine.end());
+        std::erase_if(common, [&](velk_host::ClassImpl* c) { return !set.count(c); });
+    }
+    if (common.empty()) return;  // no element, or nothing in common: the class stays
+    // The most specific: a common class that is no other common class's ancestor.
+    for (velk_host::ClassImpl* candidate : common) {
+        bool isAncestorOfOther = false;
+        for (velk_host::ClassImpl* other : common)
+            if (other != candidate && velk_host::isA(other->owner, other->id, candidate->id)) {
+                isAncestorOfOther = true;
+                break;
+            }
+        if (!isAncestorOfOther) {
+            velk_host::zx::setObjectArrayClass(array, candidate->id.get());
+            return;
+        }
+    }
+}
+
+bool omGetVelkUsingUSM() { return velk_host::vvm::usingUSM(); }
+
+velk::COSInternedId omGetArrayClassID(zxArray const* array) {
+    if (!omIsVELK(array)) return {};
+    return velk::COSInternedId(velk_host::zx::objectArrayClass(array));
+}

@@ -1,0 +1,87 @@
+// Adder: class-based allocation.  The class info allocates each instance's
+// storage itself; the constructors (0 to 20 int arguments) build the Adder
+// in that storage, and the release frees it again.
+#include "registrars.hpp"
+
+#include <velk/factory/class_info.hpp>
+#include <velk/factory/conversions.hpp>
+#include <velk/factory/method_impl.hpp>
+#include <velk/factory/registry.hpp>
+
+#include <velk/cos.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+class Adder {
+public:
+    Adder() noexcept = default;
+    // The sum of 1 to 20 arguments, in 32-bit two's-complement arithmetic
+    // that wraps on overflow.
+    template <class... Ints>
+        requires(sizeof...(Ints) >= 1 && sizeof...(Ints) <= 20 && (std::is_same_v<Ints, int> && ...))
+    explicit Adder(Ints... values) noexcept
+        : sum_(static_cast<std::int32_t>((std::uint32_t{0} + ... + static_cast<std::uint32_t>(values)))) {}
+
+    int getSum() const noexcept { return sum_; }
+
+private:
+    std::int32_t sum_ = 0;
+};
+
+VELK_FACTORY_BIND_CLASS(Adder, "velk_factory.Adder", velk::factory::StaticCastPolicy);
+
+namespace {
+
+using namespace velk::factory;
+
+// impl::new_operator<Adder, int, ..., int> with N ints.
+template <std::size_t, class T>
+using Repeat = T;
+template <class Seq>
+struct AdderNew;
+template <std::size_t... I>
+struct AdderNew<std::index_sequence<I...>> {
+    using type = impl::new_operator<Adder, Repeat<I, int>...>;
+};
+template <std::size_t N>
+using AdderNewN = typename AdderNew<std::make_index_sequence<N>>::type;
+
+class CosAdder : public HandleClassInfo<Adder, 0> {
+public:
+    CosAdder() : HandleClassInfo<Adder, 0>("Adder", "Used to test class based allocation") {}
+
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        ClassDefinition definition(cls);
+        defineConstructors(definition, std::make_index_sequence<21>());
+        defineMethod(definition, "getSum", &Adder::getSum, MethodAttributes());
+    }
+
+    // Uninitialized storage for one Adder; a constructor builds it there.
+    void* allocateInstanceData() override { return ::operator new(sizeof(Adder)); }
+
+    void releaseInstanceData(void* unused, void* data) override {
+        HandleClassInfo<Adder, 0>::releaseInstanceData(unused, data);
+        // An entry that could not be removed (the host's required context is
+        // not active) still names the storage: it is kept then, never freed
+        // under the registry.
+        if (data && basic::BindingRegistry::contains(data))
+            return;
+        ::operator delete(data);  // Adder is trivially destructible
+    }
+
+private:
+    template <std::size_t... N>
+    static void defineConstructors(ClassDefinition& definition, std::index_sequence<N...>) {
+        (defineConstructor(definition, AdderNewN<N>(), "", MethodAttributes()), ...);
+    }
+};
+
+static_assert(std::is_trivially_destructible_v<Adder>);
+
+}  // namespace
+
+void registerAdder(velk::COSPackage* package) { package->addClass(new CosAdder, nullptr, 2); }

@@ -1,0 +1,27 @@
+// The package functions of "velk_factory": "SomeTestMethod" (a registrar of
+// the root namespace's order) and the bodies of "testPkgStuff" and
+// "dumpReg", which the root namespace adds inline as its last two steps.
+#include "package_functions.hpp"
+#include "registrars.hpp"
+
+#include <velk/factory/method_impl.hpp>
+#include <velk/factory/registry.hpp>
+
+#include <ut/ut.hpp>
+#include <velk/cos.hpp>
+
+#include <string>
+
+namespace {
+std::string someTestMethod() { return "correct answer"; }
+}  // namespace
+
+void registerSomeTestMethod(velk::COSPackage* package) {
+    using velk::factory::MethodAttributes;
+    using Method = velk::factory::impl::MethodImpl<std::string (*)(), 0, std::string()>;
+    package->addFunction(new Method("SomeTestMethod", MethodAttributes::Static(), "", &someTestMethod, ""), nullptr, 2);
+}
+
+void testPkgStuff() { utPrintf("%s", "success!"); }
+
+void dumpReg() { velk::factory::basic::dumpRegistry(nullptr); }

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both presets (default and sanitize) and runs
+# every test in both. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 8)
+
+for preset in default sanitize; do
+  echo "== configure + build: $preset"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+status=0
+for preset in default sanitize; do
+  echo "== test: $preset"
+  if ! ctest --preset "$preset" -j "$jobs"; then
+    echo "== tests FAILED in preset $preset" >&2
+    status=1
+  fi
+done
+
+if [[ $status -ne 0 ]]; then
+  exit "$status"
+fi
+echo "== all tests passed in both presets"

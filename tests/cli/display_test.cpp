@@ -1,0 +1,100 @@
+// One-line displays of host values and of errors.
+#include "display.hpp"
+
+#include <foundation/core/except/exception.hpp>
+#include <velk/errors.hpp>
+#include <velk_host/runtime.hpp>
+#include <zx/host_arrays.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+namespace velk_host::cli {
+namespace {
+
+namespace zxh = velk_host::zx;
+
+TEST(ScriptDisplay, NumbersAreTheShortestTextThatReadsBack) {
+    double const inf = std::numeric_limits<double>::infinity();
+    std::pair<double, char const*> const doubles[] = {
+        {3, "3"},       {0.1, "0.1"},   {-2.5, "-2.5"},     {1e16, "1e+16"},        {inf, "Inf"},
+        {-inf, "-Inf"}, {std::nan(""), "NaN"}, {1.0 / 3, "0.3333333333333333"}, {5e-324, "5e-324"},
+        {123456789, "123456789"}, {0.1 + 0.2, "0.30000000000000004"}, {-0.0, "-0"},
+    };
+    for (auto const& [v, text] : doubles) EXPECT_EQ(formatDouble(v), text);
+    std::pair<float, char const*> const singles[] = {
+        {0.1f, "0.1"}, {1.0f / 3, "0.33333334"}, {16777216.0f, "16777216"}, {-std::numeric_limits<float>::infinity(), "-Inf"}};
+    for (auto const& [v, text] : singles) EXPECT_EQ(formatSingle(v), text);
+}
+
+zxArray* matrixOf(std::size_t m, std::size_t n, zxClassID cls, std::vector<double> const& columnMajor) {
+    zxArray* a = zxh::createNumericMatrix(m, n, cls);
+    for (std::size_t i = 0; i < columnMajor.size(); ++i) zxh::setNumericElement(a, i, columnMajor[i]);
+    return a;
+}
+
+zxArray* cellOf(std::size_t m, std::size_t n, std::vector<zxArray*> const& elements) {
+    zxArray* c = matrix::zxCreateCellMatrix(m, n);
+    for (std::size_t i = 0; i < elements.size(); ++i) matrix::zxSetCell(c, i, elements[i]);
+    return c;
+}
+
+TEST(ScriptDisplay, EveryKindOfValueOnOneLine) {
+    struct Case {
+        char const* expected;
+        std::function<zxArray*()> make;
+    };
+    Case const cases[] = {
+        {"3", [] { return zxh::createDoubleScalar(3); }},
+        {"5 (int32)", [] { return zxh::createScalarOf<std::int32_t>(5); }},
+        {"-9223372036854775808 (int64)", [] { return zxh::createScalarOf<std::int64_t>(INT64_MIN); }},
+        {"18446744073709551615 (uint64)", [] { return zxh::createScalarOf<std::uint64_t>(UINT64_MAX); }},
+        {"0.1 (single)", [] { return zxh::createScalar(zxSINGLE_CLASS, 0.1); }},
+        {"true", [] { return zxh::createLogicalScalar(true); }},
+        {"false", [] { return zxh::createLogicalScalar(false); }},
+        {"'abc'", [] { return zxh::createCharArray(u"abc"); }},
+        {"''", [] { return zxh::createCharArray(u""); }},
+        {"'it''s'", [] { return zxh::createCharArray(u"it's"); }},
+        {"\"abc\"", [] { return zxh::createStringArray(1, 1, {u"abc"}); }},
+        {"<missing>", [] { return zxh::createStringArray(1, 1, {std::nullopt}); }},
+        {"[\"a\", <missing>] (1x2 string)", [] { return zxh::createStringArray(1, 2, {u"a", std::nullopt}); }},
+        {"[1, 2; 3, 4] (2x2 double)", [] { return matrixOf(2, 2, zxDOUBLE_CLASS, {1, 3, 2, 4}); }},
+        {"[1, -2] (1x2 int8)", [] { return matrixOf(1, 2, zxINT8_CLASS, {1, -2}); }},
+        {"[true; false] (2x1 logical)", [] { return matrixOf(2, 1, zxLOGICAL_CLASS, {1, 0}); }},
+        {"[] (0x0 double)", [] { return zxh::createNumericMatrix(0, 0, zxDOUBLE_CLASS); }},
+        {"[] (1x0 int32)", [] { return zxh::createNumericMatrix(1, 0, zxINT32_CLASS); }},
+        {"[] (2x0x3 double)", [] { return zxh::createNumericArrayND({2, 0, 3}, zxDOUBLE_CLASS); }},
+        {"{'a'; 'b'} (2x1 cell)", [] { return cellOf(2, 1, {zxh::createCharArray(u"a"), zxh::createCharArray(u"b")}); }},
+        {"{} (0x0 cell)", [] { return matrix::zxCreateCellMatrix(0, 0); }},
+        {"{[] (0x0 double), 5 (int32)} (1x2 cell)", [] { return cellOf(1, 2, {nullptr, zxh::createScalarOf<std::int32_t>(5)}); }},
+        {"{{1} (1x1 cell)} (1x1 cell)", [] { return cellOf(1, 1, {cellOf(1, 1, {zxh::createDoubleScalar(1)})}); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Value const v(c.make());
+        EXPECT_EQ(display(v.get()), c.expected);
+    }
+}
+
+TEST(ScriptDisplay, ErrorsShowIdentifierAndText) {
+    auto lineOf = [](auto const& thrown) {
+        try {
+            throw thrown;
+        } catch (...) {
+            return errorLine(std::current_exception());
+        }
+    };
+    EXPECT_EQ(lineOf(std::out_of_range("index 9")), "error: std::out_of_range: index 9");
+    EXPECT_EQ(lineOf(ScriptError("undefined", "'nope' is not known")), "error: velk-host:undefined: 'nope' is not known");
+    velk::EHostError const host(velk::HostMsgID("noSuchClass", "velk_factory.Nope"));
+    EXPECT_EQ(lineOf(host), "error: VELK:host:noSuchClass: " + std::string(host.what()));
+    EXPECT_EQ(lineOf(42), "error: unknown: an exception of unknown type");
+}
+
+}  // namespace
+}  // namespace velk_host::cli

@@ -1,0 +1,77 @@
+// Shared by the registry, ownership and class-info tests: each test runs in a
+// VVM of its own (created in SetUp, destroyed in TearDown), with small
+// top-level test classes registered on demand.
+#pragma once
+
+#include <velk/factory/class_info.hpp>
+#include <velk/factory/per_vvm.hpp>
+#include <velk/factory/registry.hpp>
+
+#include <velk_host/runtime.hpp>
+
+#include <velk/cos.hpp>
+#include <zx/host_arrays.hpp>
+#include <zx/zx_array.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace binding_test {
+
+namespace vf = velk::factory;
+
+inline velk::COSInternedId id(char const* text) { return velk::internal::makeInterned(text); }
+
+// A class info that defines no members.
+template <class Base>
+class EmptyClassInfo : public Base {
+public:
+    using Base::Base;
+    void initializeClass(velk::COSClass*, velk::COSClient const*) override {}
+};
+
+// Owns a host array.
+using Array = velk_host::Value;
+
+class VvmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runtime().setRequiredContextActive(true);
+        previous_ = runtime().currentVvm();
+        vvm_ = runtime().createVvm();
+        runtime().switchVvm(vvm_);
+    }
+    void TearDown() override {
+        runtime().setRequiredContextActive(true);
+        runtime().switchVvm(previous_);
+        runtime().destroyVvm(vvm_);
+    }
+
+    static velk_host::Runtime& runtime() { return velk_host::Runtime::instance(); }
+
+    // The host class of the id in the current VVM, registered as a top-level
+    // class with a new Info on first use.
+    template <class Info>
+    static velk::COSClass* hostClass(char const* name) {
+        if (velk::COSClass* existing = velk::COSClass::getClass(id(name))) return existing;
+        velk::COSClass::addClass(new Info(name, ""));
+        return velk::COSClass::getClass(id(name));
+    }
+
+    // A new instance of the class (allocated by its class info), not bound.
+    static velk::COSInterfacePtr newInstance(velk::COSClass* cls) {
+        velk::COSInterfacePtr instance = cls->createInstance();
+        cls->initializeInstance(instance);
+        return instance;
+    }
+
+    static bool hasRegistryRecord() {
+        return vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryMap>::find() != nullptr;
+    }
+
+    int vvm_ = 0;
+    int previous_ = 0;
+};
+
+}  // namespace binding_test

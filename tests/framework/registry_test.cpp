@@ -1,0 +1,272 @@
+// The binding registry: announce, find, remove, retract, hijack, the dump and
+// per-VVM isolation.
+#include "binding_fixture.hpp"
+
+#include <velk/factory/full/bases.hpp>
+#include <velk/factory/wrappable.hpp>
+
+#include <ut/ut.hpp>
+#include <velk/errors.hpp>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace binding_test {
+namespace {
+
+using vf::basic::BindingRegistry;
+
+struct Plain {
+    int value = 0;
+};
+
+using PlainInfo = EmptyClassInfo<vf::HandleClassInfo<Plain, 0>>;
+constexpr char const* kPlain = "F2RegPlain";
+constexpr char const* kOther = "F2RegOther";
+
+class RegistryTest : public VvmTest {
+protected:
+    void SetUp() override {
+        VvmTest::SetUp();
+        hostClass<PlainInfo>(kPlain);
+        hostClass<PlainInfo>(kOther);
+    }
+
+    static Array announce(void* object, char const* cls = kPlain) { return Array(BindingRegistry::announce(object, id(cls))); }
+};
+
+TEST_F(RegistryTest, AnnounceBindsOnceAndFindsTheSameHostObject) {
+    Plain object;
+    bool created = false;
+    Array first(BindingRegistry::announce(&object, id(kPlain), created));
+    EXPECT_TRUE(created);
+    Array second(BindingRegistry::announce(&object, id(kPlain), created));
+    EXPECT_FALSE(created);
+
+    ASSERT_EQ(first.numberOfElements(), 1u);
+    ASSERT_EQ(second.numberOfElements(), 1u);
+    EXPECT_EQ(first.object().get(), second.object().get());
+    EXPECT_EQ(first.object()->getNativePointer(id(kPlain)), &object);
+    EXPECT_TRUE(BindingRegistry::contains(&object));
+    EXPECT_EQ(BindingRegistry::find(&object), first.object().get());
+    EXPECT_EQ(vf::basic::registry().size(), 1u);
+}
+
+TEST_F(RegistryTest, NullObjectGivesEmptyArrayOfTheClassAndStoresNothing) {
+    bool created = true;
+    Array empty(BindingRegistry::announce(static_cast<void*>(nullptr), id(kPlain), created));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(empty.numberOfElements(), 0u);
+    EXPECT_EQ(empty.className(), kPlain);
+    EXPECT_EQ(velk_host::zx::dimensions(empty.get()), (std::vector<std::uint64_t>{0, 0}));
+    EXPECT_TRUE(vf::basic::registry().empty());
+
+    created = true;
+    EXPECT_FALSE(BindingRegistry::announceInternal(nullptr, id(kPlain), created));
+    EXPECT_FALSE(created);
+}
+
+TEST_F(RegistryTest, BoundAddressUnderAnotherClassIdKeepsItsHostObject) {
+    Plain object;
+    Array first = announce(&object, kPlain);
+    Array other = announce(&object, kOther);
+    EXPECT_EQ(other.className(), kOther);
+    EXPECT_EQ(other.object().get(), first.object().get());
+}
+
+TEST_F(RegistryTest, AnUnknownClassIdIsAHostErrorAndStoresNothing) {
+    Plain object;
+    std::size_t const arrays = velk_host::zx::liveArrays();
+    EXPECT_THROW(BindingRegistry::announce(&object, id("F2RegUnknown")), velk::EHostError);
+    EXPECT_THROW(BindingRegistry::announce(&object, velk::COSInternedId()), velk::EHostError);
+    EXPECT_THROW(BindingRegistry::announceWithoutStoring(&object, id("F2RegUnknown"), [](void*, void*) {}),
+                 velk::EHostError);
+    EXPECT_FALSE(BindingRegistry::contains(&object));
+    EXPECT_EQ(velk_host::zx::liveArrays(), arrays);
+}
+
+TEST_F(RegistryTest, AnnounceInternalAnswersTheHostObject) {
+    Plain object;
+    bool created = false;
+    velk::COSInterfacePtr host = BindingRegistry::announceInternal(&object, id(kPlain), created);
+    EXPECT_TRUE(created);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(BindingRegistry::find(&object), host.get());
+    EXPECT_EQ(host->getNativePointer(id(kPlain)), &object);
+}
+
+TEST_F(RegistryTest, AnnounceForConstructorBindsAndStoresOnlyWhenAsked) {
+    struct Case {
+        bool store;
+        bool stored;
+    };
+    for (Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.store);
+        Plain object;
+        vf::CopyableSupport::addToUnconstructedSet(&object);
+        Array out(omCreateVELKScalar(newInstance(velk::COSClass::getClass(id(kPlain)))));
+        BindingRegistry::announceForConstructor(&object, id(kPlain), out.get(), c.store);
+        EXPECT_EQ(out.object()->getNativePointer(id(kPlain)), &object);
+        EXPECT_EQ(BindingRegistry::contains(&object), c.stored);
+        EXPECT_FALSE(vf::CopyableSupport::isInUnconstructedSet(&object));
+        BindingRegistry::release(&object);
+    }
+}
+
+TEST_F(RegistryTest, RetractTellsTheHostObjectOnceAndRemoveDoesNot) {
+    Plain retracted;
+    Plain removed;
+    Array a = announce(&retracted);
+    Array b = announce(&removed);
+    std::size_t const before = runtime().counters().setValidCalls;
+
+    EXPECT_TRUE(BindingRegistry::retract(&retracted));
+    EXPECT_FALSE(BindingRegistry::contains(&retracted));
+    EXPECT_FALSE(a.object()->isValid());
+    EXPECT_EQ(runtime().counters().setValidCalls, before + 1);
+    EXPECT_FALSE(BindingRegistry::retract(&retracted));
+    EXPECT_EQ(runtime().counters().setValidCalls, before + 1);
+
+    EXPECT_TRUE(BindingRegistry::release(&removed));
+    EXPECT_FALSE(BindingRegistry::retract(&removed));
+    EXPECT_TRUE(b.object()->isValid());
+    EXPECT_EQ(runtime().counters().setValidCalls, before + 1);
+}
+
+TEST_F(RegistryTest, ReadOnlyOperationsCreateNoMap) {
+    Plain object;
+    EXPECT_FALSE(BindingRegistry::contains(&object));
+    EXPECT_EQ(BindingRegistry::find(&object), nullptr);
+    EXPECT_FALSE(BindingRegistry::release(&object));
+    EXPECT_FALSE(BindingRegistry::retract(&object));
+    EXPECT_FALSE(vf::full::BindingRegistry::retract(nullptr));
+    EXPECT_FALSE(hasRegistryRecord());
+    vf::basic::registry();
+    EXPECT_TRUE(hasRegistryRecord());
+}
+
+TEST_F(RegistryTest, NothingIsRemovedWhileTheRequiredContextIsInactive) {
+    Plain object;
+    Array a = announce(&object);
+    std::size_t const before = runtime().counters().setValidCalls;
+    runtime().setRequiredContextActive(false);
+    EXPECT_FALSE(BindingRegistry::release(&object));
+    EXPECT_FALSE(BindingRegistry::retract(&object));
+    EXPECT_TRUE(BindingRegistry::contains(&object));
+    EXPECT_EQ(runtime().counters().setValidCalls, before);
+    runtime().setRequiredContextActive(true);
+    EXPECT_TRUE(BindingRegistry::release(&object));
+}
+
+TEST_F(RegistryTest, HijackRebindsTheHostObject) {
+    Plain oldObject;
+    Plain newObject;
+    Plain unrelated;
+
+    // No entry for the old object: a fresh entry for the new one.
+    Array fresh(omCreateVELKScalar(newInstance(velk::COSClass::getClass(id(kPlain)))));
+    BindingRegistry::hijack(&oldObject, &newObject, fresh.object().get(), id(kPlain));
+    EXPECT_EQ(BindingRegistry::find(&newObject), fresh.object().get());
+    EXPECT_EQ(fresh.object()->getNativePointer(id(kPlain)), &newObject);
+    EXPECT_TRUE(BindingRegistry::release(&newObject));
+
+    // The old entry names another host object: it stays.
+    Array bound = announce(&oldObject);
+    BindingRegistry::hijack(&oldObject, &newObject, fresh.object().get(), id(kPlain));
+    EXPECT_EQ(BindingRegistry::find(&oldObject), bound.object().get());
+    EXPECT_EQ(BindingRegistry::find(&newObject), fresh.object().get());
+    EXPECT_TRUE(BindingRegistry::release(&newObject));
+
+    // The old entry names the host object: it moves to the new object.
+    BindingRegistry::hijack(&oldObject, &unrelated, bound.object().get(), id(kPlain));
+    EXPECT_FALSE(BindingRegistry::contains(&oldObject));
+    EXPECT_EQ(BindingRegistry::find(&unrelated), bound.object().get());
+    EXPECT_EQ(bound.object()->getNativePointer(id(kPlain)), &unrelated);
+}
+
+TEST_F(RegistryTest, TwoVvmsKeepTwoRegistries) {
+    Plain object;
+    Array here = announce(&object);
+    int const other = runtime().createVvm();
+    runtime().switchVvm(other);
+    {
+        EXPECT_FALSE(BindingRegistry::contains(&object));
+        EXPECT_FALSE(hasRegistryRecord());
+        hostClass<PlainInfo>(kPlain);
+        Array there = announce(&object);
+        EXPECT_NE(there.object().get(), here.object().get());
+        EXPECT_TRUE(BindingRegistry::release(&object));
+    }
+    runtime().switchVvm(vvm_);
+    EXPECT_EQ(BindingRegistry::find(&object), here.object().get());
+    runtime().destroyVvm(other);
+}
+
+TEST_F(RegistryTest, LoadTimeHandOverReachesThisRegistry) {
+    struct Node : vf::full::Wrappable {};
+    Node node;
+    Array a(vf::full::BindingRegistry::announce(&node, id(kPlain)));
+    EXPECT_TRUE(vf::full::contains(&node));
+    EXPECT_TRUE(vf::full::retract(&node));
+    EXPECT_FALSE(vf::full::BindingRegistry::contains(&node));
+    EXPECT_FALSE(a.object()->isValid());
+}
+
+// The dump ------------------------------------------------------------------
+
+class CapturedConsole {
+public:
+    CapturedConsole() : previous_(velk_host::ut::setConsoleSink([this](std::string_view s) { text_ += s; })) {}
+    ~CapturedConsole() { velk_host::ut::setConsoleSink(previous_); }
+    std::string const& text() const { return text_; }
+
+private:
+    std::string text_;
+    velk_host::ut::ConsoleSink previous_;
+};
+
+std::string const kRule = std::string(58, '=') + "\n";
+
+std::string header() {
+    char line[128];
+    std::snprintf(line, sizeof line, " %15s \t %10s \t %10s\n", "ptr", "external", "internal");
+    return line;
+}
+
+std::string row(velk::COSInterface* host, bool marked) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s%15p \t %10d \t %10d \n", marked ? "*" : " ", static_cast<void*>(host),
+                  host->getExternalRefCount(), host->getInternalRefCount());
+    return line;
+}
+
+TEST_F(RegistryTest, DumpOfAnEmptyRegistry) {
+    CapturedConsole console;
+    vf::basic::dumpRegistry(nullptr);
+    EXPECT_EQ(console.text(), kRule + header() + kRule + "\n");
+    EXPECT_EQ(header(), "             ptr \t   external \t   internal\n");
+}
+
+TEST_F(RegistryTest, DumpOfAFilledRegistryStarsTheMarkedRow) {
+    Plain a;
+    Plain b;
+    Array ha = announce(&a);
+    Array hb = announce(&b);
+    Array extra = announce(&b);  // a second external holder of b's host object
+    velk::COSInterface* const hostA = ha.object().get();
+    velk::COSInterface* const hostB = hb.object().get();
+
+    std::string rows;
+    for (auto const& item : vf::basic::registry()) rows += row(item.second->hostObject, item.second->hostObject == hostB);
+    EXPECT_NE(rows.find(row(hostA, false)), std::string::npos);
+    EXPECT_NE(rows.find(row(hostB, true)), std::string::npos);
+
+    CapturedConsole console;
+    vf::basic::dumpRegistry(hostB);
+    EXPECT_EQ(console.text(), kRule + header() + rows + kRule + "\n");
+}
+
+}  // namespace
+}  // namespace binding_test

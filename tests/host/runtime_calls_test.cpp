@@ -1,0 +1,336 @@
+// The host's side of calls: overload choice, checks and conversions of
+// inputs, outputs, constructors, properties.
+#include "velk_fixtures.hpp"
+
+#include <velk/cos.hpp>
+#include <velk/errors.hpp>
+#include <velk_host/runtime.hpp>
+#include <zx/host_arrays.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using hostfix::id;
+using hostfix::Log;
+using hostfix::TestClassInfo;
+using hostfix::TestMethod;
+using hostfix::TestNamespace;
+using hostfix::TestProperty;
+using velk::COSValue;
+using velk_host::CallOptions;
+using velk_host::Value;
+
+velk_host::Runtime& host() { return velk_host::Runtime::instance(); }
+
+// The refusal key of a call, or "" when it went through.
+template <class F>
+std::string refusal(F&& call) {
+    try {
+        call();
+        return "";
+    } catch (velk::EHostError const& e) {
+        return e.GetBaseMsgID().key();
+    }
+}
+
+// any -> "test string": a char array goes through as a new shared copy.
+class ToTestString : public velk::COSTypeConversion {
+public:
+    COSValue convertBack(COSValue v) override { return v; }
+    COSValue convert(COSValue v) override {
+        if (velk_host::zx::classId(v.array()) != zxCHAR_CLASS)
+            throw velk::EHostError(velk::HostMsgID("RequireString", "not text"));
+        return COSValue::fromArray(matrix::zxCreateSharedCopyNotOnArrayList(v.array()));
+    }
+};
+
+class Calls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto log2 = log;
+        auto calls2 = calls;
+        velk::COSTypeRepository::addConversion(id("any"), id("test string"), new ToTestString);
+        velk::COSPackage::addNamespace(new TestNamespace("t", log, [log2, calls2](velk::COSPackage* p) {
+            p->addClass(new TestClassInfo("Shape", log2), nullptr, 2);
+            auto* circle = new TestClassInfo("Circle", log2, [log2, calls2](velk::COSClass* c) { defineCircle(c, log2, calls2); });
+            circle->onRelease = [](void* data) { delete static_cast<double*>(data); };
+            p->addClass(circle, nullptr, 2);
+            p->addClass(new TestClassInfo("Other", log2), nullptr, 2);
+            // One echo function per numeric type: the slot goes back as it came.
+            for (char const* t : {"double scalar", "single scalar", "int8 scalar", "uint8 scalar", "int16 scalar", "uint16 scalar",
+                                  "int32 scalar", "uint32 scalar", "int64 scalar", "uint64 scalar", "logical scalar"})
+                p->addFunction(new TestMethod(std::string("echo ") + t, {t}, {t},
+                                              [](int*, COSValue* out, int, COSValue* in) { out[0] = in[0]; }),
+                               nullptr, 2);
+            p->addFunction(new TestMethod("text", {"test string"}, {"char"},
+                                          [calls2](int*, COSValue* out, int, COSValue* in) {
+                                              calls2->push_back("text");
+                                              out[0].setArray(matrix::zxCreateDeepCopy(in[0].array()));
+                                          }),
+                           nullptr, 2);
+            p->addFunction(new TestMethod("pair", {}, {"double scalar", "int16 scalar"},
+                                          [](int* nOut, COSValue* out, int, COSValue*) {
+                                              if (*nOut == 0) *nOut = 1;
+                                              if (*nOut > 0) out[0].set(1.5);
+                                              if (*nOut > 1) out[1].set<std::int64_t>(-2);
+                                          }),
+                           nullptr, 2);
+            p->addFunction(new TestMethod("strange", {"no such type"}, {}, [](int*, COSValue*, int, COSValue*) {}), nullptr, 2);
+            p->addFunction(new TestMethod("raw", {"double scalar"}, {}, [calls2](int*, COSValue*, int, COSValue* in) {
+                               calls2->push_back(in[0].array() && omIsVELK(in[0].array()) ? "raw object" : "raw other");
+                           }),
+                           nullptr, 2);
+        }));
+    }
+
+    static void defineCircle(velk::COSClass* c, std::shared_ptr<Log> log, std::shared_ptr<std::vector<std::string>> calls) {
+        c->addSuperclass(id("t.Shape"), true, false, true);
+        // Constructor: binds a double; a negative radius throws.
+        c->addMethod(new TestMethod("Circle", {"double scalar"}, {"t.Circle"}, [calls](int*, COSValue* out, int, COSValue* in) {
+            double const r = in[0].as<double>();
+            if (r < 0) throw std::runtime_error("negative radius");
+            cosiGetArrayElement(out[0].array(), 0)->setNativePointer(id("t.Circle"), new double(r));
+            calls->push_back("Circle");
+        }));
+        auto member = [calls](char const* tag) {
+            return [calls, tag](int*, COSValue*, int, COSValue*) { calls->push_back(tag); };
+        };
+        c->addMethod(new TestMethod("pick", {"t.Circle", "double scalar"}, {}, member("pick double")));
+        c->addMethod(new TestMethod("pick", {"t.Circle", "char"}, {}, member("pick char")));
+        c->addMethod(new TestMethod("pick", {"t.Circle", "t.Shape"}, {}, member("pick shape")));
+        c->addMethod(new TestMethod("pick", {"t.Circle", "double scalar", "double scalar"}, {}, member("pick two")));
+        c->addMethod(new TestMethod("many", {"t.Circle", "t.Shape vector"}, {}, member("many")));
+        c->addMethod(new TestMethod("count", {}, {"int32 scalar"}, [](int*, COSValue* out, int, COSValue*) { out[0].set<std::int64_t>(7); },
+                                    true));
+        auto* radius = new TestProperty("radius", "double scalar", log);
+        radius->get = [](velk::COSInterface* o) { return COSValue::from(*static_cast<double*>(o->getNativePointer(id("t.Circle")))); };
+        radius->set = [](velk::COSInterface* o, COSValue v) { *static_cast<double*>(o->getNativePointer(id("t.Circle"))) = v.as<double>(); };
+        c->addProperty(radius);
+        auto* label = new TestProperty("label", "char", log);
+        label->get = [](velk::COSInterface*) { return COSValue::fromArray(velk_host::zx::createCharArray(u"round")); };
+        label->release = [](velk::COSInterface*, COSValue v) { matrix::destroyArray(v.array()); };
+        c->addProperty(label);
+        auto* secret = new TestProperty("secret", "double scalar", log);
+        secret->get = [](velk::COSInterface*) { return COSValue::from(1.0); };
+        secret->getAccess = velk::MemberAccessPrivate;
+        secret->setAccess = velk::MemberAccessNone;
+        c->addProperty(secret);
+    }
+
+    Value circle(double r = 1) { return host().construct("t.Circle", {Value::number(r)}).outputs.at(0); }
+
+    hostfix::ScopedVvm vvm;
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+};
+
+TEST_F(Calls, OverloadChoiceAndRefusals) {
+    Value c = circle();
+    Value shape = Value::objects(1, 1, "t.Circle", {c.object()});  // a subclass of t.Shape
+    velk::COSInterfacePtr otherObject = velk::COSClass::getClass(id("t.Other"))->createInstance();
+    Value otherValue = Value::objects(1, 1, "t.Other", {otherObject});
+    struct Case {
+        char const* what;
+        std::vector<Value> args;
+        char const* expected;  // the overload that ran, or the refusal key
+    } const cases[] = {
+        {"double", {Value::number(2)}, "pick double"},
+        {"logical passes as a number", {Value::logical(true)}, "pick double"},
+        {"int8 passes as a number", {Value::of<std::int8_t>(3)}, "pick double"},
+        {"char", {Value::chars("x")}, "pick char"},
+        {"empty char", {Value::chars("")}, "pick char"},
+        {"subclass object", {shape}, "pick shape"},
+        {"empty object array", {Value::emptyObjects("t.Other")}, "pick shape"},
+        {"two numbers", {Value::number(1), Value::number(2)}, "pick two"},
+        {"unrelated class (the first overload's refusal is reported)", {otherValue}, "WrongType"},
+        {"string is not char", {Value::string(u"x")}, "WrongType"},
+        {"matrix is not a scalar", {Value::emptyDouble()}, "WrongType"},
+        {"missing value", {Value()}, "MissingInput"},
+        {"three inputs", {Value::number(1), Value::number(2), Value::number(3)}, "WrongInputCount"},
+    };
+    for (Case const& k : cases) {
+        calls->clear();
+        std::string const key = refusal([&] { host().callMethod(c, "pick", k.args); });
+        if (key.empty()) {
+            EXPECT_EQ(*calls, std::vector<std::string>{k.expected}) << k.what;
+        } else {
+            EXPECT_EQ(key, k.expected) << k.what;
+            EXPECT_TRUE(calls->empty()) << k.what << ": the method must not run";
+        }
+    }
+    EXPECT_EQ(refusal([&] { host().callMethod(c, "many", {Value::objects(1, 2, "t.Circle", {c.object(), c.object()})}); }), "");
+    EXPECT_EQ(refusal([&] { host().callMethod(c, "many", {otherValue}); }), "WrongClass");
+    EXPECT_EQ(refusal([&] { host().callMethod(c, "nothing", {}); }), "UnknownMethod");
+    EXPECT_EQ(refusal([&] { host().callMethod(Value::number(1), "pick", {Value::number(1)}); }), "NotAnObject");
+    EXPECT_EQ(refusal([&] { host().callFunction("t", "strange", {Value::number(1)}); }), "UnknownType");
+    EXPECT_EQ(host().callStatic("t.Circle", "count", {}).outputs.at(0).toInt64(), 7);
+}
+
+TEST_F(Calls, InvalidObjectsAreRefused) {
+    Value c = circle();
+    Value d = circle();
+    c.object()->setValid(false);
+    calls->clear();
+    EXPECT_EQ(refusal([&] { host().callMethod(c, "pick", {Value::number(1)}); }), "InvalidObject");
+    EXPECT_EQ(refusal([&] { host().callMethod(d, "many", {c}); }), "InvalidObject");
+    EXPECT_TRUE(calls->empty());
+}
+
+TEST_F(Calls, NumbersAreConvertedToTheDeclaredType) {
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        char const* type;
+        Value input;
+        std::optional<double> expected;  // nullopt: refused
+        char const* className;
+    } const cases[] = {
+        {"double scalar", Value::number(0.1), 0.1, "double"},
+        {"single scalar", Value::number(1.5), 1.5, "single"},
+        {"int8 scalar", Value::number(300), 127, "int8"},
+        {"int8 scalar", Value::number(-300), -128, "int8"},
+        {"int8 scalar", Value::number(2.5), 3, "int8"},
+        {"int8 scalar", Value::number(-2.5), -3, "int8"},
+        {"uint8 scalar", Value::number(-5), 0, "uint8"},
+        {"uint8 scalar", Value::of<std::int64_t>(1000), 255, "uint8"},
+        {"int16 scalar", Value::number(std::nan("")), 0, "int16"},
+        {"uint16 scalar", Value::number(65535), 65535, "uint16"},
+        {"int32 scalar", Value::number(-inf), -2147483648.0, "int32"},
+        {"uint32 scalar", Value::number(4294967295.0), 4294967295.0, "uint32"},
+        {"int64 scalar", Value::logical(true), 1, "int64"},
+        {"uint64 scalar", Value::number(-1), 0, "uint64"},
+        {"logical scalar", Value::number(2), 1, "logical"},
+        {"logical scalar", Value::number(std::nan("")), std::nullopt, ""},
+        {"double scalar", Value::chars("1"), std::nullopt, ""},
+    };
+    for (Case const& k : cases) {
+        std::string const label = std::string(k.type) + " from " + k.input.className();
+        if (!k.expected) {
+            EXPECT_EQ(refusal([&] { host().callFunction("t", std::string("echo ") + k.type, {k.input}); }), "WrongType") << label;
+            continue;
+        }
+        Value out = host().callFunction("t", std::string("echo ") + k.type, {k.input}).outputs.at(0);
+        EXPECT_EQ(out.className(), k.className) << label;
+        EXPECT_EQ(out.toDouble(), *k.expected) << label;
+    }
+    // 64-bit integers pass exactly.
+    std::int64_t const big = (std::int64_t{1} << 62) + 1;
+    EXPECT_EQ(host().callFunction("t", "echo int64 scalar", {Value::of(big)}).outputs.at(0).toInt64(), big);
+    std::uint64_t const top = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(host().callFunction("t", "echo uint64 scalar", {Value::of(top)}).outputs.at(0).toUInt64(), top);
+}
+
+TEST_F(Calls, RegisteredConversionsRunAndTheirResultIsReleased) {
+    std::size_t const arrays = host().counters().liveArrays;
+    {
+        Value out = host().callFunction("t", "text", {Value::chars("hello")}).outputs.at(0);
+        EXPECT_EQ(out.text(), "hello");
+    }
+    EXPECT_EQ(host().counters().liveArrays, arrays);
+    calls->clear();
+    EXPECT_EQ(refusal([&] { host().callFunction("t", "text", {Value::number(1)}); }), "ConversionFailed");
+    EXPECT_TRUE(calls->empty());
+}
+
+TEST_F(Calls, OutputCountControl) {
+    struct Case {
+        int nOut;
+        int reported;
+        std::size_t outputs;
+    } const cases[] = {{-1, -1, 0}, {0, 1, 1}, {1, 1, 1}, {2, 2, 2}};
+    for (Case const& k : cases) {
+        CallOptions options;
+        options.nOut = k.nOut;
+        velk_host::CallResult r = host().callFunction("t", "pair", {}, options);
+        EXPECT_EQ(r.nOut, k.reported) << k.nOut;
+        ASSERT_EQ(r.outputs.size(), k.outputs) << k.nOut;
+        if (k.outputs > 0) {
+            EXPECT_EQ(r.outputs[0].toDouble(), 1.5);
+        }
+        if (k.outputs > 1) {
+            EXPECT_EQ(r.outputs[1].className(), "int16");
+            EXPECT_EQ(r.outputs[1].toDouble(), -2);
+        }
+    }
+    CallOptions three;
+    three.nOut = 3;
+    EXPECT_EQ(refusal([&] { host().callFunction("t", "pair", {}, three); }), "TooManyOutputs");
+}
+
+TEST_F(Calls, RawModeSkipsTheChecks) {
+    CallOptions raw;
+    raw.checked = false;
+    calls->clear();
+    host().callFunction("t", "raw", {Value::emptyObjects("t.Other")}, raw);
+    EXPECT_EQ(*calls, std::vector<std::string>{"raw object"});
+    EXPECT_EQ(refusal([&] { host().callFunction("t", "raw", {Value::emptyObjects("t.Other")}); }), "WrongType");
+}
+
+TEST_F(Calls, ConstructorGetsTheNewObjectAndAFailureReleasesIt) {
+    std::size_t const instances = host().counters().liveInstances;
+    {
+        Value c = circle(2.5);
+        EXPECT_EQ(c.className(), "t.Circle");
+        EXPECT_EQ(*static_cast<double*>(c.nativePointer("t.Circle")), 2.5);
+        EXPECT_EQ(*static_cast<double*>(c.nativePointer("t.Shape")), 2.5) << "inherited id answers the own pointer";
+        EXPECT_EQ(host().counters().liveInstances, instances + 1);
+    }
+    EXPECT_EQ(host().counters().liveInstances, instances);
+    std::size_t const released = log->released.size();
+    EXPECT_THROW(host().construct("t.Circle", {Value::number(-1)}), std::runtime_error);
+    EXPECT_EQ(log->released.size(), released + 1);
+    EXPECT_EQ(host().counters().liveInstances, instances);
+    EXPECT_EQ(refusal([&] { host().construct("t.Circle", {Value::chars("x")}); }), "WrongType");
+    EXPECT_EQ(log->released.size(), released + 1) << "a refused call creates no instance";
+    EXPECT_EQ(refusal([&] { host().construct("t.Shape", {}); }), "NoConstructor");
+    EXPECT_EQ(refusal([&] { host().construct("t.Nowhere", {}); }), "UnknownClass");
+}
+
+TEST_F(Calls, PropertiesAreReleasedAfterEveryReadAndCopied) {
+    Value c = circle(3);
+    std::size_t const arrays = host().counters().liveArrays;
+    log->events.clear();
+    EXPECT_EQ(host().getProperty(c, "radius").toDouble(), 3);
+    {
+        Value label = host().getProperty(c, "label");
+        EXPECT_EQ(label.text(), "round") << "the host keeps its own copy";
+    }
+    std::erase_if(log->events, [](std::string const& e) { return e.rfind("init ", 0) == 0; });
+    EXPECT_EQ(log->events, (std::vector<std::string>{"get radius", "releaseValue radius", "get label", "releaseValue label"}));
+    EXPECT_EQ(host().counters().liveArrays, arrays);
+    host().setProperty(c, "radius", Value::of<std::int32_t>(4));
+    EXPECT_EQ(host().getProperty(c, "radius").toDouble(), 4);
+    EXPECT_EQ(refusal([&] { host().setProperty(c, "radius", Value::chars("x")); }), "WrongType");
+    EXPECT_EQ(refusal([&] { host().getProperty(c, "secret"); }), "NoGetAccess");
+    EXPECT_EQ(refusal([&] { host().setProperty(c, "secret", Value::number(1)); }), "NoSetAccess");
+    EXPECT_EQ(refusal([&] { host().getProperty(c, "nothing"); }), "UnknownProperty");
+}
+
+TEST_F(Calls, TheHostsOwnTextConversion) {
+    velk::COSTypeConversion* conv = velk::COSTypeRepository::getConversion(id("any"), id("unicodeString"));
+    ASSERT_NE(conv, nullptr);
+    auto convert = [&](Value const& v) -> std::optional<std::u16string> {
+        try {
+            COSValue r = conv->convert(COSValue::fromArray(v.get()));
+            auto* text = r.as<std::u16string*>();
+            std::u16string copy = *text;
+            delete text;
+            return copy;
+        } catch (velk::EHostError const&) {
+            return std::nullopt;
+        }
+    };
+    EXPECT_EQ(convert(Value::chars("abc")), u"abc");
+    EXPECT_EQ(convert(Value::chars("")), u"");
+    EXPECT_EQ(convert(Value::string(u"\u00e9t\u00e9")), u"\u00e9t\u00e9");
+    EXPECT_EQ(convert(Value(velk_host::zx::createStringArray(1, 1, {std::nullopt}))), std::nullopt);
+    EXPECT_EQ(convert(Value(velk_host::zx::createStringArray(2, 1, {u"a", u"b"}))), std::nullopt);
+    EXPECT_EQ(convert(Value::number(1)), std::nullopt);
+    EXPECT_EQ(convert(Value()), std::nullopt);
+}
+
+}  // namespace

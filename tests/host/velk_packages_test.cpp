@@ -1,0 +1,120 @@
+// Packages and namespaces: ids, fill order, removal, lazy class definition.
+#include "velk_fixtures.hpp"
+
+#include <velk/cos.hpp>
+#include <velk_host/runtime.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using hostfix::id;
+using hostfix::Log;
+using hostfix::TestClassInfo;
+using hostfix::TestNamespace;
+using velk::COSClass;
+using velk::COSPackage;
+
+velk_host::Runtime& host() { return velk_host::Runtime::instance(); }
+
+class Packages : public ::testing::Test {
+protected:
+    hostfix::ScopedVvm vvm;
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+};
+
+// The shape of the module's registration: a root that adds a top-level
+// "root.P1" (which adds "root.P1.P2" when filled) and an inner "In" (which
+// adds its own inner "Deep").
+TEST_F(Packages, FillOrderAndWhenNamespacesExist) {
+    auto log2 = log;
+    COSPackage::addNamespace(new TestNamespace("root", log, [log2](COSPackage* root) {
+        root->addClass(new TestClassInfo("K", log2), nullptr, 2);
+        COSPackage::addNamespace(new TestNamespace("root.P1", log2, [log2](COSPackage*) {
+            EXPECT_EQ(COSPackage::getNamespace(id("root.P1.P2")), nullptr);
+            COSPackage::addNamespace(new TestNamespace("root.P1.P2", log2));
+            EXPECT_NE(COSPackage::getNamespace(id("root.P1.P2")), nullptr) << "findable at once";
+        }));
+        root->addInnerNamespace(new TestNamespace("In", log2, [log2](COSPackage* in) {
+            in->addInnerNamespace(new TestNamespace("Deep", log2));
+        }));
+        COSPackage* in = COSPackage::getNamespace(id("root.In"));
+        ASSERT_NE(in, nullptr) << "an inner namespace is findable at once";
+        EXPECT_STREQ(in->getName(), "root.In");
+    }));
+    EXPECT_EQ(log->fills, 0) << "nothing is filled while the namespace is added";
+    // Filling happens on the runtime's first use (initializeModule does the same).
+    ASSERT_NE(host().findPackage("root.P1.P2"), nullptr);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"fill root", "fill root.P1", "fill root.In", "fill root.P1.P2",
+                                                     "fill root.In.Deep"}));
+    ASSERT_NE(host().findClass("root.K"), nullptr);
+    EXPECT_STREQ(host().findClass("root.K")->getName(), "K");
+    host().findPackage("root");
+    EXPECT_EQ(log->fills, 5) << "each namespace is filled once";
+}
+
+TEST_F(Packages, ClassIdsAndLazyDefinition) {
+    auto log2 = log;
+    COSPackage::addNamespace(new TestNamespace("pkg.sub", log, [log2](COSPackage* p) {
+        p->addClass(new TestClassInfo("C", log2), nullptr, 2);
+    }));
+    COSClass::addClass(new TestClassInfo("TopLevel", log));
+    host().findPackage("pkg.sub");
+    EXPECT_EQ(log->classInits, 0) << "classes are defined on first use";
+    COSClass* c = COSClass::getClass(id("pkg.sub.C"));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getClassID(), id("pkg.sub.C"));
+    EXPECT_STREQ(c->getName(), "C");
+    EXPECT_EQ(log->classInits, 1);
+    COSClass::getClass(id("pkg.sub.C"));
+    c->createInstance();
+    EXPECT_EQ(log->classInits, 1);
+    EXPECT_EQ(COSClass::getClass(id("TopLevel"))->getClassID(), id("TopLevel"));
+    EXPECT_EQ(COSClass::getClass(id("C")), nullptr);
+    EXPECT_EQ(COSClass::getClass(id("Nowhere")), nullptr);
+    EXPECT_NE(COSClass::getClass(id("vopsal.mixin.Heterogeneous")), nullptr) << "the host predefines the mixin";
+}
+
+TEST_F(Packages, RemoveTakesInnerNamespacesAndClassesButLiveInstancesKeepWorking) {
+    auto log2 = log;
+    int data = 0;
+    COSPackage::addNamespace(new TestNamespace("gone", log, [log2](COSPackage* p) {
+        p->addClass(new TestClassInfo("C", log2), nullptr, 2);
+        p->addInnerNamespace(new TestNamespace("inner", log2, [log2](COSPackage* q) {
+            q->addClass(new TestClassInfo("D", log2), nullptr, 2);
+        }));
+    }));
+    COSPackage::addNamespace(new TestNamespace("gone.top", log));  // top level: not inside "gone"
+    host().findPackage("gone");
+    velk::COSInterfacePtr live = COSClass::getClass(id("gone.C"))->createInstance();
+    live->setNativePointer(id("gone.C"), &data);
+    COSPackage::removeNamespace(id("gone"));
+    EXPECT_EQ(COSPackage::getNamespace(id("gone")), nullptr);
+    EXPECT_EQ(COSPackage::getNamespace(id("gone.inner")), nullptr);
+    EXPECT_EQ(COSClass::getClass(id("gone.C")), nullptr);
+    EXPECT_EQ(COSClass::getClass(id("gone.inner.D")), nullptr);
+    EXPECT_NE(COSPackage::getNamespace(id("gone.top")), nullptr);
+    EXPECT_EQ(live->getNativePointer(id("gone.C")), &data);
+    EXPECT_STREQ(live->getClass()->getName(), "C");
+    live.reset();
+    EXPECT_EQ(log->released, (std::vector<void*>{&data}));
+    // A new registration of the name is a new namespace, filled again.
+    COSPackage::addNamespace(new TestNamespace("gone", log));
+    host().findPackage("gone");
+    EXPECT_EQ(log->fills, 4);
+}
+
+TEST_F(Packages, ASecondRegistrationOfANameKeepsTheFirst) {
+    COSPackage::addNamespace(new TestNamespace("twice", log));
+    COSPackage* first = COSPackage::getNamespace(id("twice"));
+    COSPackage::addNamespace(new TestNamespace("twice", log));
+    EXPECT_EQ(COSPackage::getNamespace(id("twice")), first);
+    auto* info = new TestClassInfo("Twice", log);
+    COSClass::addClass(info);
+    COSClass::addClass(new TestClassInfo("Twice", log));
+    EXPECT_EQ(COSClass::getClass(id("Twice"))->getClassInfo(), info);
+    host().findPackage("twice");
+    EXPECT_EQ(log->fills, 1);
+}
+
+}  // namespace
