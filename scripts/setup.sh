@@ -14,6 +14,8 @@ packages=(
   ninja-build
   g++
   valgrind
+  clang
+  libclang-rt-14-dev
 )
 
 missing=()

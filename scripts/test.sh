@@ -27,3 +27,12 @@ if [[ $status -ne 0 ]]; then
   exit "$status"
 fi
 echo "== all tests passed in both presets"
+
+# --- fuzzing ------------------------------------------------------------------
+# The fuzz target (clang, ASan + UBSan + libFuzzer, build/fuzz) for 60 seconds
+# on fuzz/corpus/; a crash, a sanitizer report or a leak fails the command.
+echo "== fuzz: 60 seconds"
+if ! bash fuzz/run.sh 60; then
+  echo "== fuzz FAILED (the failing input is in build/fuzz/artifacts/)" >&2
+  exit 1
+fi

@@ -46,16 +46,13 @@ void* elementNativePointer(zxArray const* array, std::size_t index, ClassId cons
     return object ? object->getNativePointer(classId) : nullptr;
 }
 
-void* elementNativePointerOwnClass(zxArray const* array, std::size_t index) {
-    velk::COSInterfacePtr const object = omGetArrayElement(array, index);
-    if (!object) return nullptr;
-    velk::COSClass* const cls = object->getClass();
-    return cls ? object->getNativePointer(cls->getClassID()) : nullptr;
-}
-
 std::uint64_t elementCount(zxArray const* array) { return array ? countArrayElements(array) : 0; }
 
 zxArray* announce(void* native, ClassId const& classId) { return basic::BindingRegistry::announce(native, classId); }
+
+zxArray* announceOwned(void* native, ClassId const& classId, void (*deleter)(void*) noexcept) {
+    return basic::BindingRegistry::announceOwned(native, classId, deleter);
+}
 
 void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store) {
     basic::BindingRegistry::announceForConstructor(native, classId, out, store);

@@ -11,6 +11,8 @@
 namespace velk::factory {
 
 std::uint64_t countArrayElements(zxArray const* array) {
+    // No array (a raw-mode call may pass an empty slot) has no elements.
+    if (!array) return 0;
     if (array->flags & zxFLAG_DIMS_INCOMPLETE) zxArray_tag::_complete_opaque_dimensions(array);
     if (array->flags & zxFLAG_TWO_DIMS) return array->dims2[0] * array->dims2[1];
     std::uint64_t count = 1;

@@ -1,6 +1,7 @@
 // Property objects.
 #include <velk/factory/property.hpp>
 
+#include <memory>
 #include <utility>
 
 namespace velk::factory::impl {
@@ -116,6 +117,18 @@ velk::Enumeration<velk::COSInterface*> PropertyImpl::getInterfaces(velk::COSClie
 
 velk::Enumeration<zxArray*> PropertyImpl::getVPArrays(velk::COSClient const*, velk::COSInterface*) {
     return velk::Enumeration<zxArray*>();
+}
+
+// ---------------------------------------------------------------------------
+// defineProperty
+
+void property_detail::addProperty(velk::COSClass* cls, String const& name, std::unique_ptr<Getter> getter,
+                                  std::unique_ptr<Setter> setter, PropertyAttributes attributes) {
+    auto property = std::make_unique<PropertyImpl>(name, getter.get(), setter.get(), attributes);
+    getter.release();  // the property owns its accessors now
+    setter.release();
+    cls->addProperty(property.get());
+    property.release();  // the host owns the property
 }
 
 }  // namespace velk::factory::impl

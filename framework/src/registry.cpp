@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace velk::factory {
 
@@ -19,10 +20,22 @@ namespace basic {
 
 namespace {
 
+// Deletes the object of an entry that has left the map, when the binding
+// owns it.  The entry is out of the map first, so that a dying
+// full::Wrappable's retract finds nothing.
+void deleteOwnedObject(RegistryEntry& entry) noexcept {
+    if (OwnedObjectDeleter const deleter = std::exchange(entry.ownedDeleter, nullptr)) deleter(entry.object);
+}
+
+// The VVM goes: every entry is freed, with the objects the binding owns.
 void destroyMap(void* record) noexcept {
-    auto* map = static_cast<RegistryMap*>(record);
-    for (auto const& item : *map) delete item.second;
-    delete map;
+    std::unique_ptr<RegistryMap> map(static_cast<RegistryMap*>(record));
+    RegistryMap entries;
+    entries.swap(*map);  // the map is empty before any object dies
+    for (auto const& item : entries) {
+        std::unique_ptr<RegistryEntry> entry(item.second);
+        deleteOwnedObject(*entry);
+    }
 }
 
 RegistryMap* newMap() {
@@ -44,10 +57,10 @@ RegistryEntry* findEntry(void const* object) {
 }
 
 // One entry per address: an address that has one keeps it.
-void insertEntry(void* object, velk::COSInterface* hostObject) {
+void insertEntry(void* object, velk::COSInterface* hostObject, OwnedObjectDeleter ownedDeleter = nullptr) {
     RegistryMap& map = registry();
     if (map.find(object) != map.end()) return;
-    auto entry = std::make_unique<RegistryEntry>(RegistryEntry{false, object, hostObject});
+    auto entry = std::make_unique<RegistryEntry>(RegistryEntry{false, object, hostObject, ownedDeleter});
     map.emplace(static_cast<void const*>(object), entry.get());
     entry.release();
 }
@@ -100,7 +113,10 @@ void dumpRegistry(velk::COSInterface* marked) {
     utPrintf("\n");
 }
 
-zxArray* BindingRegistry::announce(void* object, ClassId const& classId, bool& created) {
+namespace {
+
+// announce and announceOwned: the entry of a new binding records ownedDeleter.
+zxArray* announceObject(void* object, ClassId const& classId, bool& created, OwnedObjectDeleter ownedDeleter) {
     RegistryMap& map = registry();
     auto const found = map.find(object);
     std::size_t const extent = object ? 1 : 0;
@@ -108,14 +124,27 @@ zxArray* BindingRegistry::announce(void* object, ClassId const& classId, bool& c
     created = false;
     if (found != map.end()) {
         omSetArrayElement(result.get(), 0, velk::COSInterfacePtr(found->second->hostObject));
+        // A new object at a bound address: the stale entry names it now.
+        if (ownedDeleter) found->second->ownedDeleter = ownedDeleter;
     } else if (object) {
         velk::COSInterfacePtr instance = newInstance(hostClass(classId));
         instance->setNativePointer(classId, object);
         omSetArrayElement(result.get(), 0, instance);
-        insertEntry(object, instance.get());
+        insertEntry(object, instance.get(), ownedDeleter);
         created = true;
     }
     return result.release();
+}
+
+}  // namespace
+
+zxArray* BindingRegistry::announce(void* object, ClassId const& classId, bool& created) {
+    return announceObject(object, classId, created, nullptr);
+}
+
+zxArray* BindingRegistry::announceOwned(void* object, ClassId const& classId, OwnedObjectDeleter deleter) {
+    bool created = false;
+    return announceObject(object, classId, created, deleter);
 }
 
 zxArray* BindingRegistry::announce(void const* object, ClassId const& classId, bool& created) {
@@ -166,7 +195,19 @@ velk::COSInterface* BindingRegistry::find(void const* const object) {
     return entry ? entry->hostObject : nullptr;
 }
 
-bool BindingRegistry::remove(void const* const object) { return takeEntry(object) != nullptr; }
+bool BindingRegistry::canRemove(void const* const object) {
+    return detail::PerVvmStorage::isRequiredContextActive() && contains(object);
+}
+
+BindingRegistry::Removal BindingRegistry::removeEntry(void const* const object) {
+    std::unique_ptr<RegistryEntry> entry = takeEntry(object);
+    if (!entry) return Removal::none;
+    if (!entry->ownedDeleter) return Removal::removed;
+    deleteOwnedObject(*entry);
+    return Removal::removedAndDeleted;
+}
+
+bool BindingRegistry::remove(void const* const object) { return removeEntry(object) != Removal::none; }
 
 bool BindingRegistry::release(void const* const object) { return remove(object); }
 
@@ -193,11 +234,15 @@ void BindingRegistry::hijack(void const* const oldObject, void* newObject, velk:
     std::unique_ptr<RegistryEntry> old(found->second);
     map.erase(found);
     if (old->hostObject) old->hostObject->setNativePointer(classId, newObject);
-    insertEntry(newObject, old->hostObject);
+    // An owned object that stays the bound one keeps its owner; one that
+    // nothing names any more goes.
+    OwnedObjectDeleter const keep = newObject == oldObject ? std::exchange(old->ownedDeleter, nullptr) : nullptr;
+    insertEntry(newObject, old->hostObject, keep);
+    deleteOwnedObject(*old);
 }
 
 bool BindingRegistry::isPinned(void const* const object) {
-    return !detail::PerVvmStorage::isRequiredContextActive() && contains(object);
+    return contains(object) && !canRemove(object);
 }
 
 }  // namespace basic

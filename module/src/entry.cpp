@@ -11,7 +11,6 @@
 
 #include <velk/factory/data_types.hpp>
 #include <velk/factory/method_impl.hpp>
-
 #include <velk/factory/per_vvm.hpp>
 
 #include <velk/cos.hpp>

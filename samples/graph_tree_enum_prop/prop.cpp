@@ -9,7 +9,6 @@
 #include <velk/factory/property.hpp>
 #include <velk/factory/registry.hpp>
 
-#include <foundation/usm/detail.hpp>
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>
 
@@ -57,7 +56,6 @@ VELK_FACTORY_BIND_CLASS(Prop, "velk_factory.Prop",
 namespace {
 
 using namespace velk::factory;
-using PerVvmStorage = foundation::usm::Detail<foundation::usm::scope::Vvm>;
 
 int propAConst() { return 5; }
 int propBConst() { return 10; }
@@ -77,36 +75,19 @@ void releaseAllocatorValue(velk::COSInterface* object, velk::COSValue value) {
     }
 }
 
-// Hands a property object with the given accessors (either may be null, not
-// both) to the class.
-void addProperty(velk::COSClass* cls, char const* name, std::unique_ptr<impl::Getter> getter,
-                 std::unique_ptr<impl::Setter> setter) {
-    std::unique_ptr<impl::PropertyImpl> property;
-    if (getter && setter)
-        property = std::make_unique<impl::PropertyImpl>(name, getter.get(), setter.get(), PropertyAttributes());
-    else if (getter)
-        property = std::make_unique<impl::PropertyImpl>(name, getter.get(), PropertyAttributes());
-    else
-        property = std::make_unique<impl::PropertyImpl>(name, setter.get(), PropertyAttributes());
-    getter.release();  // the property owns its accessors now
-    setter.release();
-    cls->addProperty(property.get());
-    property.release();  // the host owns the property
-}
-
 class PropWrapper : public velk::COSClassInfo {
 public:
     ~PropWrapper() override = default;
     char const* getName() const override { return "Prop"; }
     void initializeClass(velk::COSClass* cls, velk::COSClient const* client) override;
     void* allocateInstanceData() override { return nullptr; }
-    // Deleting the Prop retracts its binding.  While the required context
-    // is not active the entry cannot go: the Prop is kept then rather than
+    // Deleting the Prop retracts its binding.  While its entry cannot go
+    // (the required context is not active) the Prop is kept rather than
     // freed under it.
     void releaseInstanceData(void*, void* data) override {
         if (!data)
             return;
-        if (basic::BindingRegistry::contains(data) && !PerVvmStorage::isRequiredContextActive())
+        if (basic::BindingRegistry::contains(data) && !basic::BindingRegistry::canRemove(data))
             return;
         delete static_cast<Prop*>(static_cast<full::Wrappable*>(data));
     }
@@ -115,21 +96,17 @@ public:
 };
 
 void PropWrapper::initializeClass(velk::COSClass* cls, velk::COSClient const*) {
-    ClassDefinition definition(cls);
+    ClassDefinition const definition(cls);
     defineConstructor(definition, impl::new_operator<Prop>(), "", MethodAttributes());
-    defineProperty(cls, "Bool", &Prop::getBool, &Prop::setBool);
-    defineProperty(cls, "Int", &Prop::getInt, &Prop::setInt);
-    defineProperty(cls, "Char", &Prop::getChar, &Prop::setChar);
-    defineProperty(cls, "Ptr", &Prop::getPtr, &Prop::setPtr);
-    addProperty(cls, "aConst", std::make_unique<impl::ClasslessGetter<int>>(&propAConst), nullptr);
-    addProperty(cls, "bConst", std::make_unique<impl::ClasslessGetter<int>>(&propBConst), nullptr);
-    addProperty(cls, "index", std::make_unique<impl::AdaptedClassGetter<int, Prop, int (*)(Prop*)>>(&getPropIndex),
-                std::make_unique<impl::AdaptedClassSetter<int, Prop, void (*)(Prop*, int)>>(&setPropIndex));
-    addProperty(cls, "allocator",
-                std::make_unique<impl::ClassGetter<char*, Prop, char* (Prop::*)()>>(&Prop::allocator,
-                                                                                    &releaseAllocatorValue),
-                nullptr);
-    addProperty(cls, "setOnly", nullptr, std::make_unique<impl::ClassSetter<double, Prop, void (Prop::*)(double)>>(&Prop::setOnly));
+    defineProperty(definition, "Bool", &Prop::getBool, &Prop::setBool);
+    defineProperty(definition, "Int", &Prop::getInt, &Prop::setInt);
+    defineProperty(definition, "Char", &Prop::getChar, &Prop::setChar);
+    defineProperty(definition, "Ptr", &Prop::getPtr, &Prop::setPtr);
+    defineProperty(definition, "aConst", &propAConst);
+    defineProperty(definition, "bConst", &propBConst);
+    defineProperty(definition, "index", &getPropIndex, &setPropIndex);
+    defineProperty(definition, "allocator", &Prop::allocator, PropertyAttributes(), &releaseAllocatorValue);
+    defineProperty(definition, "setOnly", &Prop::setOnly);
     defineMethod(definition, "getInt", &Prop::getInt, MethodAttributes());
     defineMethod(definition, "setInt", &Prop::setInt, MethodAttributes());
     defineMethod(definition, "getBool", &Prop::getBool, MethodAttributes());

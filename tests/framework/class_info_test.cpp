@@ -3,6 +3,7 @@
 // must keep memory a registry entry still names and must not throw.
 #include "binding_fixture.hpp"
 
+#include <velk/factory/conversions.hpp>
 #include <velk/factory/wrappable.hpp>
 
 #include <boost/make_shared.hpp>
@@ -371,6 +372,145 @@ TYPED_TEST(SharedInfoTest, AnObjectStillBoundIsKeptWhileTheContextIsInactive) {
     this->info_->releaseInstanceData(nullptr, raw);
     EXPECT_EQ(TypeParam::census.alive(), alive);
     EXPECT_FALSE(BindingRegistry::contains(raw));
+}
+
+// Copies the framework makes -------------------------------------------------
+//
+// A reference or value result of a handle class goes to the host as a new
+// native copy.  Nothing but its binding can own it: the release that removes
+// its entry deletes it once, whichever class info the class has; a VVM that
+// goes with the copy still bound frees it; a full::Wrappable copy that native
+// code deletes first only unbinds.
+
+template <int N, class Base = vf::full::Wrappable>
+struct Copied : Base {
+    static inline Census census;
+    int value = 0;
+    explicit Copied(int v) : value(v) { ++census.constructed; }
+    Copied(Copied const& other) : Base(other), value(other.value + 1) { ++census.constructed; }
+    ~Copied() { ++census.destroyed; }
+};
+struct NoBase {};
+using Plain0 = Copied<0, NoBase>;  // bound by its own address
+using Plain1 = Copied<1, NoBase>;
+using Wrapped0 = Copied<2>;        // bound through full::Wrappable
+using Wrapped1 = Copied<3>;
+
+}  // namespace
+}  // namespace binding_test
+
+VELK_FACTORY_BIND_CLASS(binding_test::Plain0, "F4CopyPlain0", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(binding_test::Plain1, "F4CopyPlain1", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(binding_test::Wrapped0, "F4CopyWrapped0",
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Wrappable>);
+VELK_FACTORY_BIND_CLASS(binding_test::Wrapped1, "F4CopyWrapped1",
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Wrappable>);
+
+namespace binding_test {
+namespace {
+
+template <class Object, class Info>
+struct CopyCase {
+    using Type = Object;
+    using ClassInfo = EmptyClassInfo<Info>;
+};
+using CopyCases = ::testing::Types<CopyCase<Plain0, vf::HandleClassInfo<Plain0, 0>>,
+                                   CopyCase<Plain1, vf::HandleClassInfo<Plain1, 1>>,
+                                   CopyCase<Wrapped0, vf::HandleClassInfo<vf::full::Wrappable, 0>>,
+                                   CopyCase<Wrapped1, vf::HandleClassInfo<vf::full::Wrappable, 1>>>;
+
+template <class Case>
+class OwnedCopyTest : public ClassInfoTest {
+protected:
+    using Object = typename Case::Type;
+    static char const* classId() { return vf::BindingTraits<Object>::classIdText(); }
+
+    void SetUp() override {
+        ClassInfoTest::SetUp();
+        hostClass<typename Case::ClassInfo>(classId());
+        start_ = Object::census;
+    }
+    static velk::COSClass* cls() { return velk::COSClass::getClass(id(classId())); }
+    int alive() const { return Object::census.alive() - start_.alive(); }
+    int destroyed() const { return Object::census.destroyed - start_.destroyed; }
+
+    // What a method with the result `Object const&` (source_) hands the host.
+    Array result() const { return Array(vf::impl::announceValue<Object>(source_)); }
+    static void* nativeOf(Array const& host) { return host.nativePointer(classId()); }
+
+    Object const source_{40};  // counted before start_
+    Census start_;
+};
+TYPED_TEST_SUITE(OwnedCopyTest, CopyCases);
+
+TYPED_TEST(OwnedCopyTest, ReleasingTheHostObjectDeletesTheCopyOnce) {
+    {
+        Array copy = this->result();
+        void* native = this->nativeOf(copy);
+        ASSERT_NE(native, nullptr);
+        EXPECT_NE(native, vf::impl::toNative(&this->source_));
+        EXPECT_EQ(vf::impl::fromNative<typename TestFixture::Object>(native)->value, 41);
+        EXPECT_TRUE(BindingRegistry::contains(native));
+        EXPECT_EQ(this->alive(), 1);
+    }  // the host releases its instance
+    EXPECT_EQ(this->alive(), 0);
+    EXPECT_EQ(this->destroyed(), 1);
+    EXPECT_EQ(this->runtime().counters().releaseErrors, 0u);
+}
+
+TYPED_TEST(OwnedCopyTest, ACopyStillBoundIsKeptWhileTheContextIsInactiveThenRemoved) {
+    Array copy = this->result();
+    void* native = this->nativeOf(copy);
+    this->runtime().setRequiredContextActive(false);
+    copy = Array();  // released, but the entry cannot go: the copy stays
+    EXPECT_TRUE(BindingRegistry::contains(native));
+    EXPECT_FALSE(BindingRegistry::canRemove(native));
+    EXPECT_EQ(this->alive(), 1);
+
+    this->runtime().setRequiredContextActive(true);
+    EXPECT_TRUE(BindingRegistry::canRemove(native));
+    // The class info's release, as the host would repeat it.
+    std::unique_ptr<velk::COSClassInfo> info(new typename TypeParam::ClassInfo("X", ""));
+    info->releaseInstanceData(nullptr, native);
+    EXPECT_FALSE(BindingRegistry::contains(native));
+    EXPECT_EQ(this->alive(), 0);
+    EXPECT_EQ(this->destroyed(), 1);
+}
+
+TYPED_TEST(OwnedCopyTest, AVvmThatGoesFreesTheCopiesStillBound) {
+    int const other = this->runtime().createVvm();
+    this->runtime().switchVvm(other);
+    this->template hostClass<typename TypeParam::ClassInfo>(this->classId());
+    {
+        Array first = this->result();
+        Array second = this->result();
+        this->runtime().setRequiredContextActive(false);
+    }  // released, but their entries stay
+    this->runtime().switchVvm(this->vvm_);
+    EXPECT_EQ(this->alive(), 2);
+
+    this->runtime().destroyVvm(other);  // still inactive: only the map's end frees them
+    this->runtime().setRequiredContextActive(true);
+    EXPECT_EQ(this->alive(), 0);
+    EXPECT_EQ(this->destroyed(), 2);
+}
+
+// Only a full::Wrappable tells the registry that it dies.
+template <class Case>
+class OwnedWrappableCopyTest : public OwnedCopyTest<Case> {};
+using WrappableCopyCases = ::testing::Types<CopyCase<Wrapped0, vf::HandleClassInfo<vf::full::Wrappable, 0>>,
+                                            CopyCase<Wrapped1, vf::HandleClassInfo<vf::full::Wrappable, 1>>>;
+TYPED_TEST_SUITE(OwnedWrappableCopyTest, WrappableCopyCases);
+
+TYPED_TEST(OwnedWrappableCopyTest, ACopyThatNativeCodeDeletesIsOnlyUnbound) {
+    Array copy = this->result();
+    void* native = this->nativeOf(copy);
+    delete vf::impl::fromNative<typename TestFixture::Object>(native);  // its destructor retracts
+    EXPECT_FALSE(BindingRegistry::contains(native));
+    EXPECT_FALSE(copy.object()->isValid());
+    copy = Array();  // the release finds no entry: nothing is deleted twice
+    EXPECT_EQ(this->destroyed(), 1);
+    EXPECT_EQ(this->alive(), 0);
 }
 
 }  // namespace

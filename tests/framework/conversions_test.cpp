@@ -301,9 +301,8 @@ TEST_F(ObjectConversion, PointerOutReusesTheHostObjectReferenceOutCopies) {
     ASSERT_NE(c1, nullptr);
     EXPECT_NE(c1, &t);
     EXPECT_EQ(c1->value, 7);
-    // HandleClassInfo<Thing, 0> leaves the copies to native code.
-    delete c1;
-    delete static_cast<Thing*>(copy2.nativePointer("F1Thing"));
+    // The copies are the bindings' own: releasing copy1 and copy2 frees them
+    // (class_info_test.cpp counts that), so nothing here deletes them.
 
     Converter<Thing*>::toSlot(s, nullptr);
     Value const null = taken(s);
@@ -348,10 +347,21 @@ TEST_F(ObjectConversion, VectorOfValuesGoesOutAsNBy1Copies) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->x, points[i].x);
     }
-    // And back: copies read under each element's own class.
+    // And back: copies.
     Converter<std::vector<Point> const&>::In in(slot(out));
     ASSERT_EQ(in.get().size(), 3u);
     EXPECT_EQ(in.get()[2].y, 6);
+}
+
+TEST_F(ObjectConversion, VectorOfValuesRefusesAnElementOfAnotherClass) {
+    Point const p(1, 2);
+    velk::COSValue s;
+    Converter<Point>::toSlot(s, p);
+    Value const point = taken(s);
+    Thing t(3);
+    Value const thing = bound(&t, "F1Thing");
+    Value const mixed = Value::objects(2, 1, "F1Point", {point.object(), thing.object()});
+    EXPECT_TRUE(raisesNullSelf([&] { Converter<std::vector<Point>>::In{slot(mixed)}; }));
 }
 
 TEST_F(ObjectConversion, VectorOfSelfReportingObjectsIsHeterogeneous1ByN) {

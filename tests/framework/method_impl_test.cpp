@@ -223,7 +223,14 @@ TEST_F(MethodObject, MembersAndFreeFunctionsReceiveTheirArguments) {
     make(bound2, MethodAttributes::ForceMembership())->invoke(nullptr, &n, out, 1, in4);
     EXPECT_EQ(out[0].as<double>(), 9.0);
 
-    std::vector<double> args(50);
+    // A bind result (its call operator is a template) names its signature.
+    auto rawBind = std::bind(&Thing::twice, std::placeholders::_1);
+    impl::MethodImpl<decltype(rawBind), 0, double(Thing const&)> bindMethod(
+        "bind", MethodAttributes::ForceMembership(), "", rawBind, "");
+    EXPECT_EQ(describe(bindMethod), "double scalar|F1Thing:this");
+    bindMethod.invoke(nullptr, &n, out, 1, in4);
+    EXPECT_EQ(out[0].as<double>(), 18.0);
+
     std::vector<velk::COSValue> in5;
     for (int i = 0; i < 50; ++i) in5.push_back(number(static_cast<double>(i)));
     make(&sum50)->invoke(nullptr, &n, out, 50, in5.data());
@@ -359,6 +366,82 @@ TEST_F(MethodObject, FactoryConstructorsBindWhatTheyReturn) {
     shared->invoke(nullptr, &n, out2, 0, nullptr);
     EXPECT_EQ(sharedTarget.nativePointer("F1Shared"), static_cast<vf::full::Shareable*>(keep.get()));
     EXPECT_EQ(keep.use_count(), 2);  // held by the shared registry while the host holds it
+}
+
+// ---------------------------------------------------------------------------
+// Registration through a class definition, called the way the host calls
+
+int bumpBy(Counter* c, int k) { return c->bump(k) * 100; }
+int instances() { return 7; }
+
+class CounterInfo : public vf::HandleClassInfo<Counter, 1> {
+public:
+    CounterInfo() : HandleClassInfo("F1Counter", "") {}
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        vf::ClassDefinition const def(cls);
+        vf::defineConstructor(def, impl::new_operator<Counter>());
+        vf::defineConstructor(def, impl::new_operator<Counter, int>(), "start", MethodAttributes::Hidden());
+        vf::defineMethod(def, "bump", &Counter::bump, "k");
+        vf::defineMethod(def, "bumpBy", &bumpBy, vf::forceMembership);
+        vf::defineStaticIntMethod(def, "instances", &instances);
+    }
+};
+
+TEST_F(MethodObject, DefinedMembersAnswerTheHost) {
+    velk::COSClass::addClass(new CounterInfo);
+    auto made = runtime().construct("F1Counter", {Value::of<int>(5)});
+    ASSERT_EQ(made.outputs.size(), 1u);
+    Value const counter = made.outputs[0];
+    auto bumped = runtime().callMethod(counter, "bump", {Value::of<int>(2)});
+    EXPECT_EQ(bumped.outputs.at(0).toInt64(), 7);
+    auto forced = runtime().callMethod(counter, "bumpBy", {Value::of<int>(1)});
+    EXPECT_EQ(forced.outputs.at(0).toInt64(), 800);
+    auto stat = runtime().callStatic("F1Counter", "instances", {});
+    EXPECT_EQ(stat.outputs.at(0).toInt64(), 7);
+
+    auto methods = runtime().findMethods("F1Counter", "bump");
+    ASSERT_EQ(methods.size(), 1u);
+    EXPECT_EQ(describe(*methods[0]), "int32 scalar|F1Counter:this,int32 scalar:k");
+    EXPECT_STREQ(methods[0]->getDescription(), "");
+    auto statics = runtime().findMethods("F1Counter", "instances");
+    ASSERT_EQ(statics.size(), 1u);
+    EXPECT_TRUE(statics[0]->isStatic());
+    auto ctors = runtime().findMethods("F1Counter", "F1Counter");
+    ASSERT_EQ(ctors.size(), 2u);
+    EXPECT_STREQ(ctors[1]->getDescription(), "start");
+    EXPECT_EQ(describe(*ctors[1]), "F1Counter|int32 scalar:start");
+    EXPECT_FALSE(ctors[1]->isVisible());
+}
+
+// A handle class whose class info allocates the instance storage itself:
+// the constructor builds the object in it.
+class CellInfo : public vf::HandleClassInfo<Cell, 0> {
+public:
+    CellInfo() : HandleClassInfo("F1Cell", "") {}
+    void initializeClass(velk::COSClass*, velk::COSClient const*) override {}
+    void* allocateInstanceData() override { return ::operator new(sizeof(Cell)); }
+    void releaseInstanceData(void*, void* data) override {
+        vf::basic::BindingRegistry::release(data);
+        if (constructed) static_cast<Cell*>(data)->~Cell();
+        ::operator delete(data);
+    }
+    static inline bool constructed = false;
+};
+
+TEST_F(MethodObject, ConstructorWithStorageBuildsInPlace) {
+    velk::COSClass::addClass(new CellInfo);
+    Value const target = newInstanceOf("F1Cell");
+    void* const storage = target.nativePointer("F1Cell");
+    ASSERT_NE(storage, nullptr);
+    auto ctor = make<impl::new_operator<Cell, int>, 1>({});
+    velk::COSValue out[] = {slot(target)};
+    velk::COSValue in[] = {number(12)};
+    int n = 0;
+    ctor->invoke(nullptr, &n, out, 1, in);
+    CellInfo::constructed = true;
+    EXPECT_EQ(target.nativePointer("F1Cell"), storage);
+    EXPECT_EQ(static_cast<Cell*>(storage)->v, 12);
+    EXPECT_EQ(vf::basic::BindingRegistry::find(storage), target.object().get());
 }
 
 }  // namespace

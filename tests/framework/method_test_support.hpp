@@ -70,6 +70,18 @@ struct StdShared : vf::full::StdShareable {
     int value;
 };
 
+// Host-owned handle classes for the registration tests.
+struct Counter {
+    Counter() = default;
+    explicit Counter(int start) : n(start) {}
+    int bump(int k) { return n += k; }
+    int n = 0;
+};
+struct Cell {
+    explicit Cell(int value) : v(value) {}
+    int v;
+};
+
 enum class Color : int { Red = 0, Green = 1, Blue = 7 };
 
 inline std::string colorName(Color c) {
@@ -90,6 +102,8 @@ VELK_FACTORY_BIND_CLASS(convtest::Thing, "F1Thing", velk::factory::StaticCastPol
 VELK_FACTORY_BIND_SELF_REPORTING_CLASS(convtest::Shape, "F1Shape", velk::factory::TypedDynamicCastCppManagedPolicy<convtest::Shape>);
 VELK_FACTORY_BIND_SELF_REPORTING_CLASS(convtest::Square, "F1Square", velk::factory::TypedDynamicCastCppManagedPolicy<convtest::Shape>);
 VELK_FACTORY_BIND_VALUE_CLASS(convtest::Point, "F1Point");
+VELK_FACTORY_BIND_CLASS(convtest::Counter, "F1Counter", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(convtest::Cell, "F1Cell", velk::factory::StaticCastPolicy);
 VELK_FACTORY_BIND_CLASS(convtest::Shared, "F1Shared",
                         velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Shareable>);
 VELK_FACTORY_BIND_CLASS(convtest::StdShared, "F1StdShared",

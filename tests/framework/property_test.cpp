@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -44,11 +45,13 @@ struct Dial {
         ++setCalls;
     }
     void setNames(std::vector<std::string> names) { value = static_cast<int>(names.size()); }
+    void adopt(Dial other) { label = other.label + u"!"; }
 };
 
 int getIndex(Dial* d) { return d->value + 1; }
 void setIndex(Dial* d, int v) { d->value = v - 1; }
 int five() { return 5; }
+int doubled(Dial const* d) noexcept { return d->value * 2; }
 
 // A class bound through its own polymorphic root.
 struct Root {
@@ -498,6 +501,16 @@ TEST_F(Accessors, PointerGetterReportsTheBoundHostObject) {
     get.releaseValue(host_, none);
     EXPECT_FALSE(get.getInterfaces(host_).hasMoreElements());
 
+    // The property object hands the question to its getter (the client is not passed on).
+    vf::impl::PropertyImpl const prop("link", new vf::impl::ClassGetter<Dial*, Dial, Dial* (Dial::*)()>(&Dial::getLink),
+                                      PropertyAttributes());
+    dial_.link = &dial_;
+    EXPECT_TRUE(prop.canContainInterfaces());
+    velk::Enumeration<velk::COSInterface*> viaProperty =
+        const_cast<vf::impl::PropertyImpl&>(prop).getInterfaces(nullptr, host_);
+    ASSERT_TRUE(viaProperty.hasMoreElements());
+    EXPECT_EQ(viaProperty.nextElement(), host_);
+
     Dial unbound;
     dial_.link = &unbound;
     EXPECT_FALSE(get.getInterfaces(host_).hasMoreElements()) << "no binding, nothing to report";
@@ -523,6 +536,16 @@ TEST_F(Accessors, PointerAndReferenceSetters) {
     EXPECT_EQ(dial_.setCalls, 0) << "a missing reference is refused before the call";
     copy.setValue(host_, COSValue::fromArray(bound_.get()));
     EXPECT_EQ(dial_.setCalls, 1);
+}
+
+TEST_F(Accessors, ByValueObjectSetterCopiesAndLeavesTheSourceAlone) {
+    Dial source;
+    source.label = u"source";
+    velk_host::Value const sourceHost(vf::basic::BindingRegistry::announce(&source, binding_test::id("PropTestDial")));
+    vf::impl::ClassSetter<Dial, Dial, void (Dial::*)(Dial)> const set(&Dial::adopt);
+    set.setValue(host_, COSValue::fromArray(sourceHost.get()));
+    EXPECT_EQ(dial_.label, u"source!");
+    EXPECT_EQ(source.label, u"source") << "the bound source object was moved from";
 }
 
 TEST_F(Accessors, MissingNativeObjectRaisesNullSelfAfterTheLegacyPath) {
@@ -586,6 +609,60 @@ TEST_F(Accessors, DefinePropertyReachesTheHost) {
     vf::detail::initStringDataTypes();
     runtime().setProperty(bound_, "Label", velk_host::Value::chars("lbl"));
     EXPECT_EQ(runtime().getProperty(bound_, "Label").text(), "lbl");
+}
+
+TEST_F(Accessors, EveryDefinePropertyFormBuildsItsAccessorsOnAClassDefinition) {
+    static int releases = 0;
+    releases = 0;
+    vf::ClassDefinition const def(cls_);
+    vf::defineProperty(def, "ro", &Dial::getLabel, PropertyAttributes::Hidden(),
+                       [](velk::COSInterface*, COSValue) { ++releases; });
+    vf::defineProperty(def, "wo", &Dial::setInt, PropertyAttributes::Sealed());
+    vf::defineProperty(def, "adapted", &prop_test::getIndex, &prop_test::setIndex);
+    vf::defineProperty(def, "adaptedConst", &prop_test::doubled);
+    vf::defineProperty(def, "classless", &prop_test::five, PropertyAttributes::Static());
+
+    struct Row {
+        char const* name;
+        std::type_info const* getter;  // null: none
+        std::type_info const* setter;
+        PropertyAttributes attributes;
+    };
+    using U16 = std::u16string;
+    Row const rows[] = {
+        {"ro", &typeid(vf::impl::ClassGetter<U16, Dial, U16 (Dial::*)() const, U16>), nullptr, PropertyAttributes::Hidden()},
+        {"wo", nullptr, &typeid(vf::impl::ClassSetter<int, Dial, void (Dial::*)(int)>), PropertyAttributes::Sealed()},
+        {"adapted", &typeid(vf::impl::AdaptedClassGetter<int, Dial, int (*)(Dial*), int>),
+         &typeid(vf::impl::AdaptedClassSetter<int, Dial, void (*)(Dial*, int)>), PropertyAttributes()},
+        {"adaptedConst", &typeid(vf::impl::AdaptedClassGetter<int, Dial const, int (*)(Dial const*) noexcept, int>),
+         nullptr, PropertyAttributes()},
+        {"classless", &typeid(vf::impl::ClasslessGetter<int, int>), nullptr, PropertyAttributes::Static()},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto const* prop = dynamic_cast<vf::impl::PropertyImpl const*>(runtime().findProperty("PropTestDial", row.name));
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(prop->attributes(), row.attributes);
+        ASSERT_EQ(prop->getter() != nullptr, row.getter != nullptr);
+        ASSERT_EQ(prop->setter() != nullptr, row.setter != nullptr);
+        if (row.getter) {
+            EXPECT_EQ(typeid(*prop->getter()), *row.getter);
+        }
+        if (row.setter) {
+            EXPECT_EQ(typeid(*prop->setter()), *row.setter);
+        }
+    }
+
+    // Through the host; HIDDEN does not stop a read.
+    EXPECT_EQ(runtime().getProperty(bound_, "ro").text(), "dial");
+    EXPECT_EQ(releases, 1) << "the release function went to the getter";
+    runtime().setProperty(bound_, "wo", velk_host::Value::of<std::int32_t>(20));
+    EXPECT_EQ(dial_.value, 20);
+    EXPECT_EQ(runtime().getProperty(bound_, "adapted").toInt64(), 21);
+    runtime().setProperty(bound_, "adapted", velk_host::Value::of<std::int32_t>(8));
+    EXPECT_EQ(dial_.value, 7);
+    EXPECT_EQ(runtime().getProperty(bound_, "adaptedConst").toInt64(), 14);
+    EXPECT_EQ(runtime().getProperty(bound_, "classless").toInt64(), 5);
 }
 
 }  // namespace

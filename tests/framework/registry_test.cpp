@@ -186,6 +186,60 @@ TEST_F(RegistryTest, HijackRebindsTheHostObject) {
     EXPECT_EQ(bound.object()->getNativePointer(id(kPlain)), &unrelated);
 }
 
+TEST_F(RegistryTest, CanRemoveAnswersWhetherRemoveWouldEraseNow) {
+    Plain bound;
+    Plain loose;
+    Array a = announce(&bound);
+    EXPECT_TRUE(BindingRegistry::canRemove(&bound));
+    EXPECT_FALSE(BindingRegistry::canRemove(&loose));
+    runtime().setRequiredContextActive(false);
+    EXPECT_FALSE(BindingRegistry::canRemove(&bound));
+    runtime().setRequiredContextActive(true);
+}
+
+// Objects the binding owns: only the end of their entry deletes them.
+struct Owned {
+    static inline int deleted = 0;
+    static void destroy(void* object) noexcept {
+        ++deleted;
+        delete static_cast<Plain*>(object);
+    }
+};
+
+TEST_F(RegistryTest, AnOwnedObjectGoesWithItsRemovedOrMovedEntryButNotWithARetract) {
+    int const before = Owned::deleted;
+    auto* removed = new Plain;
+    auto* retracted = new Plain;
+    auto* moved = new Plain;
+    auto* stays = new Plain;
+    Array a(BindingRegistry::announceOwned(removed, id(kPlain), &Owned::destroy));
+    Array b(BindingRegistry::announceOwned(retracted, id(kPlain), &Owned::destroy));
+    Array c(BindingRegistry::announceOwned(moved, id(kPlain), &Owned::destroy));
+    Array d(BindingRegistry::announceOwned(stays, id(kPlain), &Owned::destroy));
+    EXPECT_EQ(BindingRegistry::find(removed), a.object().get());
+
+    EXPECT_TRUE(BindingRegistry::release(removed));
+    EXPECT_EQ(Owned::deleted, before + 1);
+
+    // A retract means the object is dying already: it is only unbound.
+    EXPECT_TRUE(BindingRegistry::retract(retracted));
+    EXPECT_EQ(Owned::deleted, before + 1);
+    delete retracted;
+
+    // Rebound to another object: nothing names the owned one any more.
+    Plain other;
+    BindingRegistry::hijack(moved, &other, c.object().get(), id(kPlain));
+    EXPECT_EQ(Owned::deleted, before + 2);
+    EXPECT_TRUE(BindingRegistry::release(&other));
+    EXPECT_EQ(Owned::deleted, before + 2);
+
+    // Rebound to itself: it keeps its owner.
+    BindingRegistry::hijack(stays, stays, d.object().get(), id(kPlain));
+    EXPECT_EQ(Owned::deleted, before + 2);
+    EXPECT_TRUE(BindingRegistry::release(stays));
+    EXPECT_EQ(Owned::deleted, before + 3);
+}
+
 TEST_F(RegistryTest, TwoVvmsKeepTwoRegistries) {
     Plain object;
     Array here = announce(&object);

@@ -105,6 +105,13 @@ protected:
         c->addMethod(new TestMethod("pick", {"t.Circle", "t.Shape"}, {}, member("pick shape")));
         c->addMethod(new TestMethod("pick", {"t.Circle", "double scalar", "double scalar"}, {}, member("pick two")));
         c->addMethod(new TestMethod("many", {"t.Circle", "t.Shape vector"}, {}, member("many")));
+        // Says what it got as its object.
+        c->addMethod(new TestMethod("self", {"t.Circle"}, {}, [calls](int*, COSValue*, int, COSValue* in) {
+            zxArray* self = in[0].array();
+            calls->push_back(!omIsVELK(self) ? "self: no object array"
+                             : velk_host::zx::numberOfElements(self) == 0 ? "self: empty " + omGetArrayClassID(self).str()
+                                                                           : "self: object");
+        }));
         c->addMethod(new TestMethod("count", {}, {"int32 scalar"}, [](int*, COSValue* out, int, COSValue*) { out[0].set<std::int64_t>(7); },
                                     true));
         auto* radius = new TestProperty("radius", "double scalar", log);
@@ -174,11 +181,69 @@ TEST_F(Calls, OverloadChoiceAndRefusals) {
 TEST_F(Calls, InvalidObjectsAreRefused) {
     Value c = circle();
     Value d = circle();
+    delete static_cast<double*>(c.nativePointer("t.Circle"));  // detaching hands the native object back
     c.object()->setValid(false);
     calls->clear();
     EXPECT_EQ(refusal([&] { host().callMethod(c, "pick", {Value::number(1)}); }), "InvalidObject");
     EXPECT_EQ(refusal([&] { host().callMethod(d, "many", {c}); }), "InvalidObject");
+    // Every element of the target counts, not only the first.
+    Value both = Value::objects(1, 2, "t.Circle", {d.object(), c.object()});
+    EXPECT_EQ(refusal([&] { host().callMethod(both, "self", {}); }), "InvalidObject");
+    EXPECT_EQ(refusal([&] { host().getProperty(c, "radius"); }), "InvalidObject");
     EXPECT_TRUE(calls->empty());
+}
+
+TEST_F(Calls, AnEmptyObjectArrayReachesTheMethod) {
+    // A checked member call on an empty object array dispatches on the array's
+    // class and hands the array to the method, which reports its own error.
+    calls->clear();
+    EXPECT_EQ(refusal([&] { host().callMethod(Value::emptyObjects("t.Circle"), "self", {}); }), "");
+    EXPECT_EQ(refusal([&] { host().callMethod(Value::emptyObjects("t.Circle"), "many", {Value::emptyObjects("t.Other")}); }), "");
+    EXPECT_EQ(*calls, (std::vector<std::string>{"self: empty t.Circle", "many"}));
+    calls->clear();
+    // The array's class chooses the methods; input checks still apply.
+    EXPECT_EQ(refusal([&] { host().callMethod(Value::emptyObjects("t.Shape"), "self", {}); }), "UnknownMethod");
+    EXPECT_EQ(refusal([&] { host().callMethod(Value::emptyObjects("t.Circle"), "pick", {Value::emptyDouble()}); }), "WrongType");
+    EXPECT_EQ(refusal([&] { host().callMethod(Value::emptyObjects("t.Nowhere"), "self", {}); }), "UnknownClass");
+    // A property accessor is handed the object itself: there must be one.
+    EXPECT_EQ(refusal([&] { host().getProperty(Value::emptyObjects("t.Circle"), "radius"); }), "EmptyObject");
+    EXPECT_EQ(refusal([&] { host().setProperty(Value::emptyObjects("t.Circle"), "radius", Value::number(1)); }), "EmptyObject");
+    EXPECT_TRUE(calls->empty());
+}
+
+TEST_F(Calls, ConcatenatedObjectsTakeTheirCommonClass) {
+    Value c1 = circle(1), c2 = circle(2);
+    Value shape(omCreateVELKScalar(velk::COSClass::getClass(id("t.Shape"))->createInstance()));
+    Value other(omCreateVELKScalar(velk::COSClass::getClass(id("t.Other"))->createInstance()));
+    struct Case {
+        char const* what;
+        std::vector<Value> items;
+        char const* expected;  // the joined class, or the refusal key
+    } const cases[] = {
+        {"same class", {c1, c2}, "t.Circle"},
+        {"a subclass and its superclass", {c1, shape}, "t.Shape"},
+        {"unrelated classes", {c1, other}, "NoCommonClass"},
+        {"unrelated, the first one alone", {other, c1, c2}, "NoCommonClass"},
+        {"a number", {c1, Value::number(1)}, "NotAnObject"},
+        {"an empty object array", {c1, Value::emptyObjects("t.Circle")}, "NotAnObject"},
+    };
+    std::size_t const arrays = host().counters().liveArrays;
+    for (Case const& k : cases) {
+        try {
+            Value joined = Value::concatenateObjects(1, k.items.size(), k.items);
+            EXPECT_EQ(joined.className(), k.expected) << k.what;
+            ASSERT_EQ(joined.numberOfElements(), k.items.size()) << k.what;
+            for (std::size_t i = 0; i < k.items.size(); ++i)
+                EXPECT_EQ(joined.object(i).get(), k.items[i].object().get()) << k.what;
+        } catch (velk::EHostError const& e) {
+            EXPECT_EQ(e.GetBaseMsgID().key(), k.expected) << k.what;
+        }
+        EXPECT_EQ(host().counters().liveArrays, arrays) << k.what << ": nothing is left behind";
+    }
+    // Column order, m-by-n.
+    Value grid = Value::concatenateObjects(2, 1, {c1, c2});
+    EXPECT_EQ(velk_host::zx::dimensions(grid.get()), (std::vector<std::uint64_t>{2, 1}));
+    EXPECT_EQ(refusal([&] { Value::concatenateObjects(2, 2, {c1, c2}); }), "BadValue");
 }
 
 TEST_F(Calls, NumbersAreConvertedToTheDeclaredType) {

@@ -40,6 +40,7 @@ TEST_F(Instances, LastReferenceReleasesExactlyOnceWithTheBoundPointer) {
     TestClassInfo* info = addClass("Counted", log);
     info->allocate = [&] { return static_cast<void*>(&data); };
     COSInterfacePtr a = COSClass::getClass(id("Counted"))->createInstance();
+    velk::COSInterface* first = a.get();
     EXPECT_EQ(a->getNativePointer(id("Counted")), &data);
     EXPECT_EQ(a->getExternalRefCount(), 1);
     COSInterfacePtr b = a;
@@ -57,6 +58,8 @@ TEST_F(Instances, LastReferenceReleasesExactlyOnceWithTheBoundPointer) {
     c.reset();
     ASSERT_EQ(log->released.size(), 1u);
     EXPECT_EQ(log->released[0], &data);
+    first->decrementRefCount();
+    EXPECT_EQ(log->released.size(), 2u);
 }
 
 TEST_F(Instances, InternalCountAloneReleasesAtZero) {
@@ -196,6 +199,11 @@ TEST_F(Instances, HeterogeneousArrayGetsTheMostSpecificCommonSuperclass) {
     addClass("LeftB", log, {"Left"});
     addClass("Right", log, {"Root"});
     addClass("Alone", log);
+    // The mixin listed first: a real common class still wins over it.
+    addClass("Base", log);
+    addClass("MixedA", log, {"vopsal.mixin.Heterogeneous", "Base"});
+    addClass("MixedB", log, {"vopsal.mixin.Heterogeneous", "Base"});
+    addClass("MixinOnly", log, {"vopsal.mixin.Heterogeneous"});
     struct Case {
         std::vector<char const*> elements;
         char const* expected;
@@ -204,14 +212,23 @@ TEST_F(Instances, HeterogeneousArrayGetsTheMostSpecificCommonSuperclass) {
         {{"LeftA", "Right"}, "Root"},
         {{"LeftA", "LeftA"}, "LeftA"},
         {{"LeftA", "Left"}, "Left"},
-        {{"LeftA", "Alone"}, "Declared"},  // nothing in common: the class stays
+        {{"MixedA", "MixedB"}, "Base"},
+        // Nothing in common but the mixin, which every element has.
+        {{"LeftA", "MixinOnly"}, "vopsal.mixin.Heterogeneous"},
+        {{"MixedA", "Right", "MixinOnly"}, "vopsal.mixin.Heterogeneous"},
+        // Nothing in common, and not every element has the mixin: the class stays.
+        {{"LeftA", "Alone"}, "Declared"},
+        {{"MixinOnly", "LeftB", "Base"}, "Declared"},
+        {{"Alone", "Base"}, "Declared"},
     };
     for (Case const& c : cases) {
         zxArray* array = omCreateVELKMatrix(1, c.elements.size(), id("Declared"));
         for (std::size_t i = 0; i < c.elements.size(); ++i)
             omSetArrayElement(array, i, COSClass::getClass(id(c.elements[i]))->createInstance());
         omSetClassOfHeterogeneousArray(array);
-        EXPECT_EQ(omGetArrayClassID(array).str(), c.expected) << c.elements[0] << " + " << c.elements[1];
+        std::string label;
+        for (char const* e : c.elements) label += std::string(label.empty() ? "" : " + ") + e;
+        EXPECT_EQ(omGetArrayClassID(array).str(), c.expected) << label;
         matrix::destroyArray(array);
     }
 }

@@ -416,13 +416,7 @@ Value Interpreter::matrix(std::vector<std::vector<ExprPtr>> const& rows) {
                                                  " is " + kindOf(a));
         if (objects ? items[i].className() != items[0].className() : zxh::classId(a) != cls) sameClass = false;
     }
-    if (objects) {
-        std::vector<velk::COSInterfacePtr> elements;
-        for (auto const& v : items) elements.push_back(v.object(0));
-        Value out = Value::objects(m, n, items[0].className(), elements);
-        if (!sameClass) omSetClassOfHeterogeneousArray(out.get());
-        return out;
-    }
+    if (objects) return Value::concatenateObjects(m, n, items);  // unrelated classes: a host error
     if (!sameClass) cls = zxDOUBLE_CLASS;
     Value out(zxh::createNumericMatrix(m, n, static_cast<zxClassID>(cls)));
     for (std::size_t i = 0; i < items.size(); ++i) zxh::setNumericElement(out.get(), i, zxh::numericElement(items[i].get(), 0));
@@ -500,7 +494,7 @@ void Interpreter::endConsoleLine() {
 
 Interpreter::Interpreter(std::ostream& out) : out_(out) {
     previousSink_ = ut::setConsoleSink([this](std::string_view text) {
-        out_ << text;
+        out_ << text << std::flush;  // shown as it is written
         if (!text.empty()) consoleOpen_ = text.back() != '\n';
     });
 }

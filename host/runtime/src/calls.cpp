@@ -353,24 +353,33 @@ CallResult invokePrepared(Prepared& p, CallOptions const& options, zxArray* cons
 }
 
 // The class on which a member call or property access dispatches, and its
-// first element.
+// first element (null for an empty object array).
 struct Target {
     ClassImpl* cls;
     InstanceImpl* instance;
 };
 
-Target targetOf(VvmObjects& objects, Value const& object, bool checked, std::string const& what) {
+// Checked calls refuse a target that holds an invalid object or one of another
+// VVM.  An empty object array passes for member calls (the method gets it as
+// it is and reports its own error); property access needs an object
+// (requireObject), since the accessor is handed the object itself.
+Target targetOf(VvmObjects& objects, Value const& object, bool checked, std::string const& what, bool requireObject) {
     zxArray* a = object.get();
     if (!omIsVELK(a)) throw hostError("NotAnObject", what + ": the target is not an object (" + rt::describeValue(a) + ").");
     std::uint64_t const n = zx::numberOfElements(a);
     InstanceImpl* first = n > 0 ? asInstance(zx::objectSlots(a)[0]) : nullptr;
+    if (checked) {
+        if (requireObject && !first) throw hostError("EmptyObject", what + ": the target object array is empty.");
+        velk::COSInterface** slots = zx::objectSlots(a);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            InstanceImpl* inst = asInstance(slots[i]);
+            if (!inst) continue;
+            if (!inst->isValid()) throw hostError("InvalidObject", what + ": the object is not valid (deleted or detached).");
+            if (inst->owner() != &objects) throw hostError("ForeignObject", what + ": the object belongs to another VVM.");
+        }
+    }
     ClassImpl* cls = findClass(objects, omGetArrayClassID(a));
     if (!cls && first && first->owner() == &objects) cls = first->classImpl();
-    if (checked) {
-        if (!first) throw hostError("EmptyObject", what + ": the target object array is empty.");
-        if (!first->isValid()) throw hostError("InvalidObject", what + ": the object is not valid (deleted or detached).");
-        if (first->owner() != &objects) throw hostError("ForeignObject", what + ": the object belongs to another VVM.");
-    }
     if (!cls) throw hostError("UnknownClass", what + ": the class of the object is unknown.");
     return {cls, first};
 }
@@ -404,7 +413,7 @@ CallResult Runtime::callMethod(Value const& object, std::string const& name, std
                                CallOptions options) {
     VvmObjects& objects = rt::filledObjects();
     std::string what = "The method '" + name + "'";
-    Target const target = targetOf(objects, object, options.checked, what);
+    Target const target = targetOf(objects, object, options.checked, what, false);
     what = "The method '" + name + "' of " + target.cls->id.str();
     std::vector<Candidate> candidates;
     for (ClassImpl* c : lineage(*target.cls))
@@ -455,7 +464,7 @@ velk::COSPropInfo* propertyOf(ClassImpl& cls, std::string const& name) {
 
 Value Runtime::getProperty(Value const& object, std::string const& name) {
     VvmObjects& objects = rt::filledObjects();
-    Target const target = targetOf(objects, object, true, "The property '" + name + "'");
+    Target const target = targetOf(objects, object, true, "The property '" + name + "'", true);
     velk::COSPropInfo* prop = propertyOf(*target.cls, name);
     if (prop->getMemberGetAccess() != velk::MemberAccessPublic)
         throw hostError("NoGetAccess", "The property '" + name + "' of " + target.cls->id.str() + " cannot be read (get access " +
@@ -483,7 +492,7 @@ Value Runtime::getProperty(Value const& object, std::string const& name) {
 
 void Runtime::setProperty(Value const& object, std::string const& name, Value const& value) {
     VvmObjects& objects = rt::filledObjects();
-    Target const target = targetOf(objects, object, true, "The property '" + name + "'");
+    Target const target = targetOf(objects, object, true, "The property '" + name + "'", true);
     velk::COSPropInfo* prop = propertyOf(*target.cls, name);
     std::string const what = "The property '" + name + "' of " + target.cls->id.str();
     if (prop->getMemberSetAccess() != velk::MemberAccessPublic)

@@ -2,9 +2,15 @@
 #include <velk_host/runtime.hpp>
 
 #include <fl/i18n.hpp>
+#include <velk_host/cos_impl.hpp>
+#include <velk_host/vvm.hpp>
 #include <velk/errors.hpp>
 #include <zx/host_arrays.hpp>
+#include <zx/object_arrays.hpp>
 #include <zx/zx_array.hpp>
+
+#include <algorithm>
+#include <string>
 
 namespace velk_host {
 
@@ -42,6 +48,37 @@ Value Value::objects(std::size_t m, std::size_t n, std::string const& classId,
     Value v(omCreateVELKMatrix(m, n, velk::internal::makeInterned(classId)));
     for (std::size_t i = 0; i < elements.size() && i < m * n; ++i) omSetArrayElement(v.get(), i, elements[i]);
     return v;
+}
+
+Value Value::concatenateObjects(std::size_t m, std::size_t n, std::vector<Value> const& items) {
+    if (items.size() != m * n || items.empty())
+        throw valueError("Concatenation needs " + std::to_string(m * n) + " objects, not " + std::to_string(items.size()) + ".");
+    // Each item's class: its element's class, or the array's class for an
+    // empty element.
+    std::vector<velk::COSInternedId> classes;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        zxArray const* a = items[i].get();
+        if (!omIsVELK(a) || zx::numberOfElements(a) != 1)
+            throw velk::EHostError(velk::HostMsgID("NotAnObject", "Concatenation joins single objects; element " + std::to_string(i + 1) +
+                                                                      " is " + (a ? "a " + zx::className(a) : std::string("no value")) + "."));
+        velk::COSInterface const* o = cosiGetArrayElement(a, 0);
+        velk::COSClass const* cls = o ? o->getClass() : nullptr;
+        classes.push_back(cls ? cls->getClassID() : omGetArrayClassID(a));
+    }
+    Value out(omCreateVELKMatrix(m, n, omGetArrayClassID(items[0].get())));
+    for (std::size_t i = 0; i < items.size(); ++i) omSetArrayElement(out.get(), i, items[i].object(0));
+    bool const same = std::all_of(items.begin(), items.end(), [&](Value const& v) { return v.className() == items[0].className(); });
+    if (same) return out;
+    omSetClassOfHeterogeneousArray(out.get());
+    // The array must claim a class that every item is.
+    velk::COSInternedId const joined = omGetArrayClassID(out.get());
+    VvmObjects& vvmObjects = vvm::objects();
+    for (velk::COSInternedId const& cls : classes)
+        if (!isA(vvmObjects, cls, joined))
+            throw velk::EHostError(velk::HostMsgID(
+                "NoCommonClass", "Objects of the classes '" + classes[0].str() + "' and '" + cls.str() +
+                                     "' cannot be concatenated: they have no common superclass."));
+    return out;
 }
 
 double Value::toDouble() const {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -57,28 +58,34 @@ zxArray* omCreateVELKScalar(velk::COSInterfacePtr const& object) {
 
 bool omIsVELK(zxArray const* array) { return array && velk_host::zx::isObjectArray(array); }
 
+// The classes every non-empty element is (the host's mixin aside) are
+// intersected; the array takes the most specific of them.  Elements that
+// share no such class give the array the host's mixin when every one of them
+// has the mixin as an ancestor; otherwise the class stays as it was.
 void omSetClassOfHeterogeneousArray(zxArray* array) {
     if (!omIsVELK(array)) return;
     std::uint64_t const n = velk_host::zx::numberOfElements(array);
     velk::COSInterface** slots = velk_host::zx::objectSlots(array);
+    velk::COSInternedId const mixin = velk::internal::makeInterned(velk_host::kHeterogeneousMixin);
     // The lineage (nearest first) of the first element's class, then keep
     // only the classes every other element is.
+    std::vector<velk_host::ClassImpl*> elementClasses;
     std::vector<velk_host::ClassImpl*> common;
-    bool first = true;
     for (std::uint64_t i = 0; i < n; ++i) {
         velk_host::InstanceImpl* inst = velk_host::asInstance(slots[i]);
         if (!inst || !inst->classImpl()) continue;
         velk_host::ClassImpl* cls = inst->classImpl();
-        if (first) {
-            common = velk_host::lineage(*cls);
-            first = false;
-            continue;
+        std::vector<velk_host::ClassImpl*> mine = velk_host::lineage(*cls);
+        if (elementClasses.empty()) {
+            common = std::move(mine);
+        } else {
+            std::unordered_set<velk_host::ClassImpl*> const set(mine.begin(), mine.end());
+            std::erase_if(common, [&](velk_host::ClassImpl* c) { return !set.count(c); });
         }
-        std::vector<velk_host::ClassImpl*> const mine = velk_host::lineage(*cls);
-        std::unordered_set<velk_host::ClassImpl*> const set(mine.begin(), mine.end());
-        std::erase_if(common, [&](velk_host::ClassImpl* c) { return !set.count(c); });
+        elementClasses.push_back(cls);
     }
-    if (common.empty()) return;  // no element, or nothing in common: the class stays
+    if (elementClasses.empty()) return;  // no element: the class stays
+    std::erase_if(common, [&](velk_host::ClassImpl* c) { return c->id == mixin; });
     // The most specific: a common class that is no other common class's ancestor.
     for (velk_host::ClassImpl* candidate : common) {
         bool isAncestorOfOther = false;
@@ -92,6 +99,10 @@ void omSetClassOfHeterogeneousArray(zxArray* array) {
             return;
         }
     }
+    // Nothing in common: the mixin, when every element's class has it.
+    for (velk_host::ClassImpl* cls : elementClasses)
+        if (!velk_host::isA(cls->owner, cls->id, mixin)) return;  // the class stays
+    velk_host::zx::setObjectArrayClass(array, mixin.get());
 }
 
 bool omGetVelkUsingUSM() { return velk_host::vvm::usingUSM(); }

@@ -11,7 +11,7 @@ namespace velk_host {
 
 namespace {
 
-// "any" -> "unicodeString": a char array (empty or one row) or a 1-by-1
+// "any" -> "unicodeString": a char array (any size) or a 1-by-1
 // string array without a missing element gives a heap std::u16string* in the
 // result slot (the caller deletes it); anything else is refused.
 class AnyToUnicodeString final : public velk::COSTypeConversion {
@@ -29,9 +29,7 @@ public:
         if (a) {
             std::uint32_t const cls = zx::classId(a);
             if (cls == zxCHAR_CLASS) {
-                std::vector<std::uint64_t> const dims = zx::dimensions(a);
-                bool const oneRow = zx::numberOfElements(a) == 0 || (dims.size() == 2 && dims[0] == 1);
-                if (oneRow) return velk::COSValue::from(new std::u16string(zx::charText(a)));
+                return velk::COSValue::from(new std::u16string(zx::charText(a)));  // every element, column order
             } else if (cls == zxSTRING_CLASS && zx::numberOfElements(a) == 1) {
                 if (std::optional<std::u16string> text = zx::stringElement(a, 0))
                     return velk::COSValue::from(new std::u16string(std::move(*text)));

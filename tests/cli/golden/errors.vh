@@ -57,6 +57,7 @@ x{1}
 [1, 'a']
 [1, 2; 3]
 [a, 1]
+[a, c]
 {1, 2; 3}
 # After terminate the package is gone from that VVM only.
 vvm 3

@@ -269,10 +269,7 @@ TEST_F(GraphTreeTest, MissingObjectsAreNullSelf) {
     std::int64_t const live = graphCount();
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.classId) + " " + c.method);
-        auto const legacy = rt().counters().legacyErrors;
-        EXPECT_EQ(thrownKey([&] { rt().callMethod(Value::emptyObjects(c.classId), c.method, c.args, unchecked()); }),
-                  "null_self");
-        EXPECT_EQ(rt().counters().legacyErrors, legacy + 1);  // the host's error path saw it first
+        expectNullSelf([&] { rt().callMethod(Value::emptyObjects(c.classId), c.method, c.args, unchecked()); });
     }
     EXPECT_EQ(graphCount(), live);
 }

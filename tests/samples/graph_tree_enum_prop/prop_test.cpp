@@ -151,9 +151,7 @@ TEST_F(PropTest, PtrIsTheObjectItselfAndWritesCopyTheOther) {
 TEST_F(PropTest, PtrWrittenWithNoObjectIsNullSelf) {
     Value const p = make();
     setInt(p, 8);
-    auto const legacy = rt().counters().legacyErrors;
-    EXPECT_EQ(thrownKey([&] { rt().setProperty(p, "Ptr", Value::emptyObjects(kProp)); }), "null_self");
-    EXPECT_EQ(rt().counters().legacyErrors, legacy + 1);
+    expectNullSelf([&] { rt().setProperty(p, "Ptr", Value::emptyObjects(kProp)); });
     EXPECT_EQ(intOf(p), 8);  // unchanged
 }
 

@@ -53,6 +53,21 @@ inline std::string thrownKey(std::function<void()> const& f) {
     return {};
 }
 
+// The framework's "null_self": component, key, no argument, and the host's
+// legacy error path saw it before it was thrown.
+inline void expectNullSelf(std::function<void()> const& f) {
+    auto const legacy = rt().counters().legacyErrors;
+    try {
+        f();
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (foundation::core::except::IMsgIDException const& e) {
+        EXPECT_EQ(e.GetBaseMsgID().component(), "velk_factory:velk_factory");
+        EXPECT_EQ(e.GetBaseMsgID().key(), "null_self");
+        EXPECT_TRUE(e.GetBaseMsgID().arguments().empty());
+    }
+    EXPECT_EQ(rt().counters().legacyErrors, legacy + 1);
+}
+
 // Calls that skip the host's own checks, so that the module sees what the
 // host would otherwise refuse (an empty object array as the object).
 inline velk_host::CallOptions unchecked(int nOut = 1) {
@@ -106,6 +121,10 @@ inline void expectMethod(MethodRow const& row) {
     EXPECT_EQ(m->isStatic(), row.isStatic);
     EXPECT_EQ(m->getMemberAccess(), velk::MemberAccessPublic);
     EXPECT_STREQ(m->getDescription(), "");
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_FALSE(m->isAbstract());
+    EXPECT_FALSE(m->isSealed());
+    EXPECT_FALSE(m->isDestructible());
     ASSERT_NE(m->getMethodSignature(), nullptr);
     EXPECT_EQ(argsOf(*m->getMethodSignature(), true), row.inputs);
     EXPECT_EQ(argsOf(*m->getMethodSignature(), false), row.outputs);

@@ -102,10 +102,7 @@ TEST_F(WeekTest, MissingObjectIsNullSelf) {
     for (char const* method : {"describe", "dayFromDate"}) {
         SCOPED_TRACE(method);
         Value const arg = std::string(method) == "describe" ? Value::chars("Friday") : Value::of<std::int32_t>(4);
-        auto const legacy = rt().counters().legacyErrors;
-        EXPECT_EQ(thrownKey([&] { rt().callMethod(Value::emptyObjects(kWeek), method, {arg}, unchecked()); }),
-                  "null_self");
-        EXPECT_EQ(rt().counters().legacyErrors, legacy + 1);
+        expectNullSelf([&] { rt().callMethod(Value::emptyObjects(kWeek), method, {arg}, unchecked()); });
     }
 }
 

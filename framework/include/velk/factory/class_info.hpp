@@ -7,6 +7,9 @@
 //   HandleClassInfo<T, 0>         no storage; release unbinds (native code owns the object)
 //   HandleClassInfo<T, 1>         no storage; release unbinds and, when an entry
 //                                 was removed, deletes the object (the host instance owns it)
+//   (both: a copy that the framework made for a reference or value result is
+//   owned by its registry entry, which deletes it once when the release
+//   removes the entry; see registry.hpp)
 //   NonHandleClassInfo<T, U>      value class: storage holding a live T (see ValueStorage)
 //   ShareableHandleClassInfo<T>   shared (Boost): release drops the shared registry's
 //   StdShareableHandleClassInfo<T>  pointer (kinds 0 and 2), then unbinds
@@ -159,11 +162,13 @@ public:
 
     void releaseInstanceData(void* /*unused*/, void* data) override {
         try {
-            bool const removed = basic::BindingRegistry::remove(data);
+            using Removal = basic::BindingRegistry::Removal;
+            Removal const removal = basic::BindingRegistry::removeEntry(data);
             if constexpr (n == 1) {
                 // An object whose entry is gone (retracted, never bound) or
-                // cannot be removed now is not deleted.
-                if (removed && data) delete static_cast<T*>(data);
+                // cannot be removed now is not deleted; nor is one that the
+                // registry owned and deleted with the entry (a framework copy).
+                if (removal == Removal::removed && data) delete static_cast<T*>(data);
             }
         } catch (...) {
             // Nothing goes back into the host's release.

@@ -37,11 +37,24 @@
 //   // (announced, constructed and put into vectors under that name):
 //   VELK_FACTORY_BIND_SELF_REPORTING_CLASS(Pasta, "velk_factory.Pasta",
 //                                          velk::factory::TypedDynamicCastCppManagedPolicy<Sauce>);
-//   // Value classes (NonHandleClassInfo): results go out as copies in new,
-//   // unregistered host objects; constructors store their binding ...
+//   // Value classes (NonHandleClassInfo<T, T>): results go out as copies in
+//   // new, unregistered host objects (ValueStorage<T>::copy); constructors
+//   // replace the live default object in the instance storage
+//   // (ValueStorage<T>::construct) and store their binding ...
 //   VELK_FACTORY_BIND_VALUE_CLASS(Week, "velk_factory.Week");
 //   // ... or keep no registry entry:
 //   VELK_FACTORY_BIND_VALUE_CLASS_UNSTORED(VFVT, "velk_factory.VFVT");
+//
+// A class is declared once, with the class id of its own host class; members
+// that a class inherits from a bound base fetch their object under the base's
+// id.  Shared classes (full::Shareable, full::StdShareable) are always
+// announced under the name their objects report.  A class info's handle
+// constructor that finds storage in the new host instance (a class info that
+// allocates it, like Adder's) constructs the object there with placement new;
+// the class info then destroys it and frees the storage on release.
+//
+// BindingTraits<C> (what the macros define): isBound, isValueClass,
+// isSelfReporting, storeOnConstruct, policy, and classIdText().
 //
 // Policies say what the native pointer of a host object is:
 //   StaticCastPolicy                       the object itself (as C*)
@@ -223,7 +236,7 @@ private:
 // Bound classes
 
 enum class ClassKind {
-    Handle,         // handle class: reference and value results go out as new native copies
+    Handle,         // handle class: reference and value results go out as new native copies their bindings own
     SelfReporting,  // handle class whose objects name their host class (getClassName)
     Value,          // value class: results go out as copies in new host objects
 };
@@ -290,11 +303,12 @@ namespace detail::conv {
 void* nativePointer(zxArray const* array, ClassId const& classId);
 // The host object of element i (not counted) and its native pointer for classId.
 void* elementNativePointer(zxArray const* array, std::size_t index, ClassId const& classId);
-// The same under the element's own class id.
-void* elementNativePointerOwnClass(zxArray const* array, std::size_t index);
 std::uint64_t elementCount(zxArray const* array);
 
 zxArray* announce(void* native, ClassId const& classId);
+// The binding owns the object: the registry deletes it with deleter (see
+// basic::BindingRegistry::announceOwned).
+zxArray* announceOwned(void* native, ClassId const& classId, void (*deleter)(void*) noexcept);
 void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store);
 void announceWrappableForConstructor(full::Wrappable* object, ClassId const& classId, zxArray* out);
 zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*copy)(void*, void*));
@@ -401,6 +415,13 @@ zxArray* announcePointer(C* object) {
     return result;
 }
 
+// The deleter of a copy that announceValue made: the copy under its bound
+// address is exactly a C.
+template <class C>
+void deleteOwnedCopy(void* native) noexcept {
+    delete fromNative<C>(native);
+}
+
 // A reference or value result of a bound class.
 template <class C>
 zxArray* announceValue(C const& value) {
@@ -414,11 +435,12 @@ zxArray* announceValue(C const& value) {
     } else {
         static_assert(std::is_copy_constructible_v<C> && !std::is_abstract_v<C>,
                       "a reference or value result of a handle class goes out as a new copy");
-        // The copy lives as long as its host object is bound to it; its
-        // deletion follows the class info's ownership.
+        // The copy is the framework's own: its registry entry owns it and
+        // deletes it when the host releases the new host object (or the VVM
+        // goes), whatever the class info's ownership of other objects.
         C* const copy = new C(value);
         try {
-            return announcePointer(copy);
+            return detail::conv::announceOwned(toNative<C>(copy), announceIdOf<C>(copy), &deleteOwnedCopy<C>);
         } catch (...) {
             delete copy;
             throw;
@@ -789,7 +811,10 @@ struct ConverterImpl<std::vector<E>> {
         result.reserve(n);
         for (std::uint64_t i = 0; i < n; ++i) {
             if constexpr (isValues) {
-                C* object = fromNative<C>(detail::conv::elementNativePointerOwnClass(array, i));
+                // Read under the declared class id, which the host answers for
+                // elements of the class and of its subclasses alike; an element
+                // of another class holds no such value and is refused.
+                C* object = fromNative<C>(detail::conv::elementNativePointer(array, i, classIdOf<C>()));
                 if (!object) detail::conv::raiseNullSelf();
                 result.push_back(*object);
             } else {

@@ -13,7 +13,7 @@ namespace velk::factory {
 
 // The number of elements of a host array, read from its header: the product
 // of its extents (1 for an array without extents), after completing opaque
-// dimensions when the header asks for it.
+// dimensions when the header asks for it; 0 for no array (null).
 std::uint64_t countArrayElements(zxArray const* array);
 
 // For native objects that keep host objects by plain pointer: they count

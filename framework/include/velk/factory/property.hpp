@@ -29,6 +29,7 @@
 #include <velk/factory/conversions.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
+#include <velk/factory/method_impl.hpp>
 #include <velk/factory/string.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -321,14 +322,19 @@ velk::Enumeration<velk::COSInterface*> interfacesOf(Value&& value) {
     }
 }
 
-// A setter's argument from its converted value: a held value is moved when
-// T is taken by value.
+// A setter's argument from its converted value: a value the holder owns may
+// be moved into a by-value parameter; a native object (the referred object of
+// a bound class) is never moved from.
 template <class T, class In>
 decltype(auto) setterArgument(In& in) {
-    if constexpr (!std::is_reference_v<T> && std::is_lvalue_reference_v<decltype(in.get())>)
-        return std::move(in.get());
-    else
+    if constexpr (requires { In::ownsValue; }) {
+        if constexpr (In::ownsValue && !std::is_reference_v<T> && std::is_lvalue_reference_v<decltype(in.get())>)
+            return std::move(in.get());
+        else
+            return in.get();
+    } else {
         return in.get();
+    }
 }
 
 // Converts the slot to T, fetches and checks the object, then hands both to call.
@@ -465,59 +471,129 @@ private:
     ReleaseFunction release_;
 };
 
+// Declaring properties.  Each form makes the accessor objects for its native
+// accessors, hands them to a new PropertyImpl (which owns them) and that to
+// the host class (which owns it):
+//
+//   ClassDefinition def(cls);
+//   defineProperty(def, "Int", &Prop::getInt, &Prop::setInt);        // read-write members
+//   defineProperty(def, "allocator", &Prop::allocator, PropertyAttributes(), &release);  // read-only
+//   defineProperty(def, "setOnly", &Prop::setOnly);                   // write-only member
+//   defineProperty(def, "index", &getPropIndex, &setPropIndex);       // adapted: int f(Prop*), void g(Prop*, int)
+//   defineProperty(def, "aConst", &propAConst);                       // classless: int f()
+//
+// A native accessor is one of (const and noexcept forms included):
+//   getters  R (C::*)()        ClassGetter<R, C, F, R>
+//            R (*)(C*)         AdaptedClassGetter<R, C, F, R>   (C a bound class, may be const)
+//            R (*)()           ClasslessGetter<R, R>
+//   setters  R (C::*)(A)       ClassSetter<A, C, F>
+//            R (*)(C*, A)      AdaptedClassSetter<A, C, F>
+// The value type is the getter's result, and the setter's parameter.  The
+// release function, where a form has a getter, goes to the getter.
+
 namespace property_detail {
 
+// The plain signature of an accessor type (const and noexcept dropped).
 template <class F>
-struct MemberGetter;
-template <class R, class C>
-struct MemberGetter<R (C::*)()> {
-    using Class = C;
-    using Result = R;
+struct PlainAccessor {
+    using type = F;
 };
-template <class R, class C>
-struct MemberGetter<R (C::*)() const> : MemberGetter<R (C::*)()> {};
-template <class R, class C>
-struct MemberGetter<R (C::*)() noexcept> : MemberGetter<R (C::*)()> {};
-template <class R, class C>
-struct MemberGetter<R (C::*)() const noexcept> : MemberGetter<R (C::*)()> {};
+template <class R, class C, class... A>
+struct PlainAccessor<R (C::*)(A...) const> {
+    using type = R (C::*)(A...);
+};
+template <class R, class C, class... A>
+struct PlainAccessor<R (C::*)(A...) noexcept> {
+    using type = R (C::*)(A...);
+};
+template <class R, class C, class... A>
+struct PlainAccessor<R (C::*)(A...) const noexcept> {
+    using type = R (C::*)(A...);
+};
+template <class R, class... A>
+struct PlainAccessor<R (*)(A...) noexcept> {
+    using type = R (*)(A...);
+};
+
+// The accessor object for the native accessor F: Getter or Setter (see above).
+template <class F, class Plain = typename PlainAccessor<F>::type>
+struct AccessorOf {};
+template <class F, class R, class C>
+struct AccessorOf<F, R (C::*)()> {
+    using Getter = ClassGetter<R, C, F, R>;
+};
+template <class F, class R, class C, class A>
+struct AccessorOf<F, R (C::*)(A)> {
+    using Setter = ClassSetter<A, C, F>;
+};
+template <class F, class R>
+struct AccessorOf<F, R (*)()> {
+    using Getter = ClasslessGetter<R, R>;
+};
+template <class F, class R, class C>
+    requires isBound<C>
+struct AccessorOf<F, R (*)(C*)> {
+    using Getter = AdaptedClassGetter<R, C, F, R>;
+};
+template <class F, class R, class C, class A>
+    requires isBound<C>
+struct AccessorOf<F, R (*)(C*, A)> {
+    using Setter = AdaptedClassSetter<A, C, F>;
+};
+
+// Hands a new property object that owns the accessors (either may be null,
+// not both) to the class.
+void addProperty(velk::COSClass* cls, String const& name, std::unique_ptr<Getter> getter,
+                 std::unique_ptr<Setter> setter, PropertyAttributes attributes);
 
 template <class F>
-struct MemberSetter;
-template <class R, class C, class A>
-struct MemberSetter<R (C::*)(A)> {
-    using Class = C;
-    using Argument = A;
-};
-template <class R, class C, class A>
-struct MemberSetter<R (C::*)(A) const> : MemberSetter<R (C::*)(A)> {};
-template <class R, class C, class A>
-struct MemberSetter<R (C::*)(A) noexcept> : MemberSetter<R (C::*)(A)> {};
-template <class R, class C, class A>
-struct MemberSetter<R (C::*)(A) const noexcept> : MemberSetter<R (C::*)(A)> {};
+std::unique_ptr<Getter> makeGetter(F getter, ReleaseFunction release) {
+    return std::make_unique<typename AccessorOf<F>::Getter>(getter, release);
+}
+template <class F>
+std::unique_ptr<Setter> makeSetter(F setter) {
+    return std::make_unique<typename AccessorOf<F>::Setter>(setter);
+}
 
 }  // namespace property_detail
 
+template <class F>
+concept GetterAccessor = requires { typename property_detail::AccessorOf<F>::Getter; };
+template <class F>
+concept SetterAccessor = requires { typename property_detail::AccessorOf<F>::Setter; };
+
 }  // namespace impl
 
-// Declares a read-write property on the host class: a ClassGetter over the
-// getter member (with the optional release function) and a ClassSetter over
-// the setter member, owned by a new PropertyImpl that goes to the class.
-template <class GetterFn, class SetterFn>
+// Read-write.
+template <impl::GetterAccessor GetterFn, impl::SetterAccessor SetterFn>
+void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter, SetterFn setter,
+                    PropertyAttributes attributes = PropertyAttributes(),
+                    impl::ReleaseFunction release = nullptr) {
+    impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
+                                       impl::property_detail::makeSetter(setter), attributes);
+}
+// Read-write, on the host class itself.
+template <impl::GetterAccessor GetterFn, impl::SetterAccessor SetterFn>
 void defineProperty(velk::COSClass* cls, String const& name, GetterFn getter, SetterFn setter,
                     PropertyAttributes attributes = PropertyAttributes(),
                     impl::ReleaseFunction release = nullptr) {
-    using G = impl::property_detail::MemberGetter<GetterFn>;
-    using S = impl::property_detail::MemberSetter<SetterFn>;
-    using GetterType = impl::ClassGetter<typename G::Result, typename G::Class, GetterFn, typename G::Result>;
-    using SetterType = impl::ClassSetter<typename S::Argument, typename S::Class, SetterFn>;
-
-    std::unique_ptr<SetterType> write(new SetterType(setter));
-    std::unique_ptr<GetterType> read(new GetterType(getter, release));
-    std::unique_ptr<impl::PropertyImpl> property(new impl::PropertyImpl(name, read.get(), write.get(), attributes));
-    read.release();  // the property owns its accessors now
-    write.release();
-    cls->addProperty(property.get());
-    property.release();  // the host owns the property
+    impl::property_detail::addProperty(cls, name, impl::property_detail::makeGetter(getter, release),
+                                       impl::property_detail::makeSetter(setter), attributes);
+}
+// Read-only.
+template <impl::GetterAccessor GetterFn>
+void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter,
+                    PropertyAttributes attributes = PropertyAttributes(),
+                    impl::ReleaseFunction release = nullptr) {
+    impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
+                                       nullptr, attributes);
+}
+// Write-only.
+template <impl::SetterAccessor SetterFn>
+void defineProperty(ClassDefinition const& def, String const& name, SetterFn setter,
+                    PropertyAttributes attributes = PropertyAttributes()) {
+    impl::property_detail::addProperty(def.getClass(), name, nullptr, impl::property_detail::makeSetter(setter),
+                                       attributes);
 }
 
 }  // namespace velk::factory

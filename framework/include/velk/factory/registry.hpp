@@ -6,11 +6,17 @@
 // told (retract).  basic::BindingRegistry works on untyped addresses,
 // full::BindingRegistry on full::Wrappable addresses; both use the same map.
 //
-// Only operations that store (announce, announceForConstructor with store,
-// hijack) and the dump create the map; contains, find, remove and retract
-// just look and treat a missing map as empty.  remove and retract change the
-// map only while the host's required context is active.  The entries hold the
+// Only operations that store (announce, announceOwned, announceForConstructor
+// with store, hijack) and the dump create the map; contains, canRemove, find,
+// remove and retract just look and treat a missing map as empty.  remove and
+// retract change the map only while the host's required context is active.  The entries hold the
 // host objects as plain pointers, without a host reference.
+//
+// Ownership: the native objects belong to others (native code, a class info,
+// shared pointers), except the copies that the framework makes for reference
+// and value results of handle classes (announceOwned).  Their entries record
+// a deleter; the registry deletes such a copy once, when its entry is removed
+// or when the VVM's map goes.
 #pragma once
 
 #include <velk/cos.hpp>
@@ -40,11 +46,18 @@ namespace basic {
 
 using ClassId = velk::COSInternedBase<velk::internal::IdEmptyPolicy>;
 
+// Frees a native object that the binding owns (given its bound address).
+using OwnedObjectDeleter = void (*)(void* object) noexcept;
+
 // One bound object; allocated and owned by the map.
 struct RegistryEntry {
     bool retracted;                  // set once, when the entry is retracted
     void* object;                    // the native object (the map key)
     velk::COSInterface* hostObject;  // the host object bound to it (not counted)
+    // Set when the binding owns the object (a copy the framework made, see
+    // announceOwned): the registry deletes it with this once the entry is
+    // removed or its VVM goes.  Null: the object belongs to others.
+    OwnedObjectDeleter ownedDeleter = nullptr;
 };
 
 // The key type of the map in the per-VVM storage.
@@ -79,20 +92,35 @@ public:
     // set; stores an entry when object is not null and store is true.
     static void announceForConstructor(void* const object, ClassId const& classId, zxArray* out, bool store);
 
+    // The same for an object that the framework made itself and that nothing
+    // else owns (the copy behind a reference or value result of a handle
+    // class): the entry records that the binding owns it.  Once the entry is
+    // removed (the host released the instance) or the VVM goes, the registry
+    // deletes the object with deleter, exactly once.  A retract only unbinds:
+    // it comes from the object's own destructor (full::Wrappable).  When this
+    // throws, the caller still owns the object.
+    static zxArray* announceOwned(void* object, ClassId const& classId, OwnedObjectDeleter deleter);
+
     // A new 1-by-1 array holding a new instance of a value class whose own
     // native storage receives copy(storage, object); nothing is stored.
     static zxArray* announceWithoutStoring(void* object, ClassId const& classId,
                                            void (*copy)(void* destination, void* source));
 
     static bool contains(void const* const object);
+    // Whether remove would erase the object's entry now: it has one and the
+    // required context is active.  A release path that frees the object
+    // itself keeps it instead while contains is true and this is false.
+    static bool canRemove(void const* const object);
     // The bound host object, or null.
     static velk::COSInterface* find(void const* const object);
     // Public form of remove.
     static bool release(void const* const object);
     // Erases and frees the entry and tells the host object (setValid(false))
-    // that its native object is gone.
+    // that its native object is gone.  An object the binding owns is not
+    // deleted: a retract means it is dying already.
     static bool retract(void const* const object);
-    // Rebinds hostObject to newObject.
+    // Rebinds hostObject to newObject.  An object the binding owned under the
+    // moved entry is deleted, unless it is newObject itself.
     static void hijack(void const* const oldObject, void* newObject, velk::COSInterface* hostObject,
                        ClassId const& classId);
 
@@ -107,10 +135,20 @@ private:
     friend class velk::factory::StdShareableHandleClassInfo;
     friend class velk::factory::full::BindingRegistry;
 
-    // Erases and frees the entry without telling the host object.  False,
-    // changing nothing, when the required context is not active, the VVM has
-    // no map or the object no entry.
+    // Erases and frees the entry without telling the host object, and
+    // deletes the object when the binding owns it.  False, changing nothing,
+    // when the required context is not active, the VVM has no map or the
+    // object no entry.
     static bool remove(void const* const object);
+    // What removeEntry did.
+    enum class Removal {
+        none,              // nothing (see remove)
+        removed,           // the entry went; the object belongs to others
+        removedAndDeleted  // the entry went and the registry deleted the object it owned
+    };
+    // remove, telling the caller whether the object is gone already (an
+    // owning class info must then not delete it again).
+    static Removal removeEntry(void const* const object);
     // Whether a release must keep the object alive: it still has an entry
     // that remove cannot erase now (required context not active).
     static bool isPinned(void const* const object);

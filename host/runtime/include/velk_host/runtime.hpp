@@ -43,6 +43,11 @@ public:
     static Value emptyObjects(std::string const& classId);  // 0-by-0 object array
     static Value objects(std::size_t m, std::size_t n, std::string const& classId,
                          std::vector<velk::COSInterfacePtr> const& elements);
+    // [a, b; c, d]: an m-by-n object array of the single objects given (column
+    // order), of their common class (omSetClassOfHeterogeneousArray when the
+    // classes differ).  Objects without a common class are a host error
+    // ("NoCommonClass"); so is anything but a 1-by-1 object array.
+    static Value concatenateObjects(std::size_t m, std::size_t n, std::vector<Value> const& items);
 
     zxArray* get() const noexcept { return a_; }
     zxArray* release() noexcept {

@@ -1,0 +1,250 @@
+// The native functions, the class "BenchCounter" with its framework method
+// objects and its hand-written method infos, and the prepared slots.
+#include "call_cases.hpp"
+
+#include <velk/factory/class_info.hpp>
+#include <velk/factory/conversions.hpp>
+#include <velk/factory/errors.hpp>
+#include <velk/factory/host_helpers.hpp>
+#include <velk/factory/method_impl.hpp>
+#include <velk/factory/registry.hpp>
+
+#include <velk/cos.hpp>
+#include <zx/host_arrays.hpp>
+#include <zx/zx_array.hpp>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace bench {
+
+__attribute__((noinline)) int Counter::step(int x) const noexcept { return base_ + x; }
+__attribute__((noinline)) int Counter::combine(Counter const* other) const noexcept {
+    return base_ + (other ? other->base_ : 0);
+}
+__attribute__((noinline)) double mix(double a, double b, double c) noexcept { return a * b + c; }
+__attribute__((noinline)) std::string label() { return "velk_factory"; }
+
+char const* fnName(Fn f) {
+    switch (f) {
+        case Fn::IntMember: return "int(int) member";
+        case Fn::Static3: return "double(double,double,double) static";
+        case Fn::String: return "std::string() static";
+        case Fn::ObjectPtr: return "int(Counter const*) member";
+    }
+    return "?";
+}
+
+char const* pathName(Path p) {
+    switch (p) {
+        case Path::Direct: return "a_direct";
+        case Path::Framework: return "b_framework";
+        case Path::HandWritten: return "c_hand_written";
+        case Path::Dispatch: return "d_dispatch";
+    }
+    return "?";
+}
+
+}  // namespace bench
+
+VELK_FACTORY_BIND_CLASS(bench::Counter, "BenchCounter", velk::factory::StaticCastPolicy);
+
+namespace bench {
+
+namespace {
+
+using velk::factory::impl::validateSelfPointer;
+
+// The host object in element 0 of an object array (the null-self error for
+// none), as CppClass reads it.
+velk::COSInterface* firstObject(zxArray const* array) {
+    velk::COSInterface* object = nullptr;
+    if (array && velk::factory::countArrayElements(array) > 0) object = cosiGetArrayElement(array, 0);
+    validateSelfPointer(object);
+    return object;
+}
+
+// The native counter of an object array; must be present for the object of
+// a call, may be absent for an argument taken by pointer.
+Counter* counterOf(zxArray const* array, velk::COSInternedId const& classId, bool required) {
+    if (!required && (!array || velk::factory::countArrayElements(array) == 0)) return nullptr;
+    velk::COSInterface* object = required ? firstObject(array) : cosiGetArrayElement(array, 0);
+    void* native = object ? object->getNativePointer(classId) : nullptr;
+    if (required) validateSelfPointer(native);
+    return static_cast<Counter*>(native);
+}
+
+class HandMethod : public velk::COSMethodInfo {
+public:
+    HandMethod(char const* name, bool isStatic) : name_(name), static_(isStatic),
+          signature_(velk::COSMethodSignature::createMethodSignature()) {}
+    char const* getName() const override { return name_; }
+    velk::COSMethodSignature const* getMethodSignature() const override { return signature_.get(); }
+    bool isStatic() const override { return static_; }
+
+protected:
+    char const* name_;
+    bool static_;
+    velk::COSMethodSignaturePtr signature_;
+};
+
+// int step(int): inputs the class and "int32 scalar", output "int32 scalar".
+class StepCMI : public HandMethod {
+public:
+    explicit StepCMI(velk::COSInternedId classId) : HandMethod("stepByHand", false), classId_(classId) {
+        signature_->addNamedInput(classId, velk::internal::makeInterned("this"));
+        signature_->addNamedInput(velk::internal::makeInterned("int32 scalar"), velk::internal::makeInterned("x"));
+        signature_->addNamedOutput(velk::internal::makeInterned("int32 scalar"), velk::internal::makeInterned("result"));
+    }
+    void invoke(void*, int* nOut, velk::COSValue* out, int, velk::COSValue* in) override {
+        int const x = in[1].as<std::int32_t>();  // the argument before the object
+        Counter const* self = counterOf(in[0].array(), classId_, true);
+        int const r = self->step(x);
+        if (*nOut == 0) *nOut = 1;
+        if (*nOut < 1) return;
+        out[0].set<std::int64_t>(r);
+    }
+
+private:
+    velk::COSInternedId classId_;
+};
+
+// int combine(Counter const*): inputs the class twice, output "int32 scalar".
+class CombineCMI : public HandMethod {
+public:
+    explicit CombineCMI(velk::COSInternedId classId) : HandMethod("combineByHand", false), classId_(classId) {
+        signature_->addNamedInput(classId, velk::internal::makeInterned("this"));
+        signature_->addNamedInput(classId, velk::internal::makeInterned("other"));
+        signature_->addNamedOutput(velk::internal::makeInterned("int32 scalar"), velk::internal::makeInterned("result"));
+    }
+    void invoke(void*, int* nOut, velk::COSValue* out, int, velk::COSValue* in) override {
+        Counter const* other = counterOf(in[1].array(), classId_, false);
+        Counter const* self = counterOf(in[0].array(), classId_, true);
+        int const r = self->combine(other);
+        if (*nOut == 0) *nOut = 1;
+        if (*nOut < 1) return;
+        out[0].set<std::int64_t>(r);
+    }
+
+private:
+    velk::COSInternedId classId_;
+};
+
+// double mix(double, double, double), static.
+class MixCMI : public HandMethod {
+public:
+    MixCMI() : HandMethod("mixByHand", true) {
+        velk::COSInternedId const d = velk::internal::makeInterned("double scalar");
+        signature_->addNamedInput(d, velk::internal::makeInterned("a"));
+        signature_->addNamedInput(d, velk::internal::makeInterned("b"));
+        signature_->addNamedInput(d, velk::internal::makeInterned("c"));
+        signature_->addNamedOutput(d, velk::internal::makeInterned("result"));
+    }
+    void invoke(void*, int* nOut, velk::COSValue* out, int, velk::COSValue* in) override {
+        double const r = mix(in[0].as<double>(), in[1].as<double>(), in[2].as<double>());
+        if (*nOut == 0) *nOut = 1;
+        if (*nOut < 1) return;
+        out[0].set<double>(r);
+    }
+};
+
+// std::string label(), static: a new char array.
+class LabelCMI : public HandMethod {
+public:
+    LabelCMI() : HandMethod("labelByHand", true) {
+        signature_->addNamedOutput(velk::internal::makeInterned("char"), velk::internal::makeInterned("result"));
+    }
+    void invoke(void*, int* nOut, velk::COSValue* out, int, velk::COSValue*) override {
+        std::string const r = label();
+        if (*nOut == 0) *nOut = 1;
+        if (*nOut < 1) return;
+        out[0].setArray(matrix::zxCreateString_UTF8(r.c_str()));
+    }
+};
+
+class CounterInfo : public velk::factory::HandleClassInfo<Counter, 0> {
+public:
+    CounterInfo() : HandleClassInfo<Counter, 0>("BenchCounter", "call-overhead benchmark") {}
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        using namespace velk::factory;
+        ClassDefinition def(cls);
+        defineMethod(def, "step", &Counter::step);
+        defineMethod(def, "combine", &Counter::combine);
+        defineMethod(def, "mix", &mix);
+        defineMethod(def, "label", &label);
+        velk::COSInternedId const id = cls->getClassID();
+        cls->addMethod(new StepCMI(id));
+        cls->addMethod(new CombineCMI(id));
+        cls->addMethod(new MixCMI);
+        cls->addMethod(new LabelCMI);
+    }
+};
+
+velk::COSMethodInfo* onlyMethod(char const* name) {
+    std::vector<velk::COSMethodInfo*> const found = velk_host::Runtime::instance().findMethods("BenchCounter", name);
+    if (found.size() != 1) throw std::runtime_error(std::string("BenchCounter has no single method ") + name);
+    return found[0];
+}
+
+}  // namespace
+
+CallSetup::CallSetup() {
+    velk_host::Runtime& rt = velk_host::Runtime::instance();
+    previousVvm_ = rt.currentVvm();
+    vvm_ = rt.createVvm();
+    rt.switchVvm(vvm_);
+    velk::COSClass::addClass(new CounterInfo);
+
+    velk::COSInternedId const id = velk::internal::makeInterned("BenchCounter");
+    objectA_ = velk_host::Value(velk::factory::basic::BindingRegistry::announce(static_cast<void*>(&a), id));
+    objectB_ = velk_host::Value(velk::factory::basic::BindingRegistry::announce(static_cast<void*>(&b), id));
+
+    Slots& step = slots(Fn::IntMember);
+    step.framework = onlyMethod("step");
+    step.handWritten = onlyMethod("stepByHand");
+    step.in.resize(2);
+    step.in[0].setArray(objectA_.get());
+    step.in[1].set<std::int64_t>(5);
+    step.method = "step";
+    step.args.push_back(velk_host::Value::of<std::int32_t>(5));
+
+    Slots& mixSlots = slots(Fn::Static3);
+    mixSlots.framework = onlyMethod("mix");
+    mixSlots.handWritten = onlyMethod("mixByHand");
+    mixSlots.in.resize(3);
+    mixSlots.in[0].set<double>(1.5);
+    mixSlots.in[1].set<double>(2.0);
+    mixSlots.in[2].set<double>(3.0);
+    mixSlots.method = "mix";
+    mixSlots.isStatic = true;
+    for (double v : {1.5, 2.0, 3.0}) mixSlots.args.push_back(velk_host::Value::number(v));
+
+    Slots& labelSlots = slots(Fn::String);
+    labelSlots.framework = onlyMethod("label");
+    labelSlots.handWritten = onlyMethod("labelByHand");
+    labelSlots.in.resize(1);  // unused; keeps data() non-null
+    labelSlots.in.pop_back();
+    labelSlots.method = "label";
+    labelSlots.isStatic = true;
+
+    Slots& combine = slots(Fn::ObjectPtr);
+    combine.framework = onlyMethod("combine");
+    combine.handWritten = onlyMethod("combineByHand");
+    combine.in.resize(2);
+    combine.in[0].setArray(objectA_.get());
+    combine.in[1].setArray(objectB_.get());
+    combine.method = "combine";
+    combine.args.push_back(objectB_);
+}
+
+CallSetup::~CallSetup() {
+    for (Slots& s : slots_) s.args.clear();
+    objectA_ = velk_host::Value();
+    objectB_ = velk_host::Value();
+    velk_host::Runtime& rt = velk_host::Runtime::instance();
+    rt.switchVvm(previousVvm_);
+    rt.destroyVvm(vvm_);
+}
+
+}  // namespace bench

@@ -1,0 +1,120 @@
+// The call-overhead cases shared by the benchmark program and by the
+// instruction counter (bench/instructions.sh).
+//
+// Four native functions, each called four ways:
+//   (a) Direct       the native function itself
+//   (b) Framework    the framework's method object (impl::MethodImpl), invoke on prepared slots
+//   (c) HandWritten  a method info written by hand on the host's bases (as CppClass is), invoke
+//                    on the same prepared slots
+//   (d) Dispatch     the host runtime's full dispatch by name (overload choice, checks,
+//                    conversions, output values)
+//
+// The native functions live in call_cases.cpp, so that no path can inline them.
+#pragma once
+
+#include <velk_host/runtime.hpp>
+
+#include <velk/cos.hpp>
+#include <zx/zx_array.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class Counter {
+public:
+    explicit Counter(int base) noexcept : base_(base) {}
+    // int (int), a member.
+    int step(int x) const noexcept;
+    // A member taking a bound object by pointer.
+    int combine(Counter const* other) const noexcept;
+
+private:
+    int base_;
+};
+
+// double (double, double, double), a static method.
+double mix(double a, double b, double c) noexcept;
+// std::string (), a static method.
+std::string label();
+
+enum class Fn { IntMember, Static3, String, ObjectPtr };
+enum class Path { Direct, Framework, HandWritten, Dispatch };
+
+char const* fnName(Fn f);
+char const* pathName(Path p);
+
+// A VVM of its own with the class "BenchCounter" (both kinds of method
+// objects), two bound counters and the prepared slots of every case.
+class CallSetup {
+public:
+    CallSetup();
+    ~CallSetup();
+    CallSetup(CallSetup const&) = delete;
+    CallSetup& operator=(CallSetup const&) = delete;
+
+    // One call of the case; the result is consumed (output arrays freed).
+    inline void call(Fn f, Path p);
+
+    Counter a{40};
+    Counter b{2};
+
+private:
+    struct Slots {
+        velk::COSMethodInfo* framework = nullptr;
+        velk::COSMethodInfo* handWritten = nullptr;
+        std::vector<velk::COSValue> in;
+        std::string method;          // name for the dispatch
+        bool isStatic = false;
+        std::vector<velk_host::Value> args;
+    };
+    Slots& slots(Fn f) { return slots_[static_cast<int>(f)]; }
+    inline void invoke(Fn f, velk::COSMethodInfo* m);
+
+    velk_host::Value objectA_, objectB_;
+    Slots slots_[4];
+    int previousVvm_ = 0;
+    int vvm_ = 0;
+    int sink_ = 0;
+    double dsink_ = 0;
+};
+
+inline void CallSetup::invoke(Fn f, velk::COSMethodInfo* m) {
+    Slots& s = slots(f);
+    velk::COSValue out[1];
+    int nOut = 1;
+    m->invoke(nullptr, &nOut, out, static_cast<int>(s.in.size()), s.in.data());
+    if (f == Fn::String)
+        matrix::destroyArray(out[0].array());
+    else if (f == Fn::Static3)
+        dsink_ += out[0].as<double>();
+    else
+        sink_ += out[0].as<int>();
+}
+
+inline void CallSetup::call(Fn f, Path p) {
+    switch (p) {
+        case Path::Direct:
+            switch (f) {
+                case Fn::IntMember: sink_ += a.step(sink_ & 7); break;
+                case Fn::Static3: dsink_ += mix(1.5, dsink_ * 0.0, 3.0); break;
+                case Fn::String: sink_ += static_cast<int>(label().size()); break;
+                case Fn::ObjectPtr: sink_ += a.combine(&b); break;
+            }
+            break;
+        case Path::Framework: invoke(f, slots(f).framework); break;
+        case Path::HandWritten: invoke(f, slots(f).handWritten); break;
+        case Path::Dispatch: {
+            Slots& s = slots(f);
+            velk_host::Runtime& rt = velk_host::Runtime::instance();
+            velk_host::CallResult r = s.isStatic ? rt.callStatic("BenchCounter", s.method, s.args)
+                                                 : rt.callMethod(objectA_, s.method, s.args);
+            sink_ += static_cast<int>(r.outputs.size());
+            break;
+        }
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,738 @@
+// The fuzz target: host values built from the fuzzer's bytes go into every
+// constructor, method, static method, package function and property of the
+// module, through the host runtime's checked dispatch, its unchecked
+// dispatch and raw invoke on prepared slots.
+//
+// Each input runs in a VVM of its own, which is destroyed at the end; the
+// host's counters of arrays, text buffers and descriptors must then be back
+// where they were.  Exceptions of the host family and standard exceptions
+// are expected outcomes; any other exception, a crash, a sanitizer report or
+// a leak is a failure.
+//
+// The input is a little program: each step reads an operation byte and the
+// bytes that operation needs; a value pool (at most kPoolSize values) holds
+// what was made and what calls returned, so that objects come back into
+// later calls (also after they were invalidated or their native objects went).
+#include <velk_host/runtime.hpp>
+
+#include <foundation/core/except/exception.hpp>
+#include <ut/ut.hpp>
+#include <velk/cos.hpp>
+#include <zx/host_arrays.hpp>
+#include <zx/zx_array.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using velk_host::Runtime;
+using velk_host::Value;
+
+// ---------------------------------------------------------------------------
+// What the module registered, read once from the host's description.
+
+struct Argument {
+    std::string type;
+};
+
+struct Method {
+    std::string name;
+    bool constructor = false;
+    bool isStatic = false;
+    std::vector<Argument> in;
+    std::vector<Argument> out;
+};
+
+struct Property {
+    std::string name;
+    std::string type;
+};
+
+struct Class {
+    std::string id;
+    std::vector<Method> methods;
+    std::vector<Property> properties;
+};
+
+struct Function {
+    std::string package;
+    Method method;
+};
+
+struct Catalogue {
+    std::vector<Class> classes;
+    std::vector<Function> functions;
+};
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
+// The type of an "in"/"out" line: everything between the keyword and the
+// last word (the parameter name).
+std::string argumentType(std::string const& rest) {
+    std::string const t = trimmed(rest);
+    std::size_t const space = t.rfind(' ');
+    return space == std::string::npos ? t : t.substr(0, space);
+}
+
+Catalogue readCatalogue(std::string const& text) {
+    Catalogue c;
+    std::istringstream lines(text);
+    std::string line;
+    std::string package;
+    Method* method = nullptr;
+    while (std::getline(lines, line)) {
+        std::string const t = trimmed(line);
+        auto starts = [&](char const* word) { return t.rfind(word, 0) == 0; };
+        if (starts("package ") || starts("namespace ")) {
+            package = trimmed(t.substr(t.find(' ') + 1));
+            method = nullptr;
+        } else if (starts("class ")) {
+            std::string id = t.substr(6);
+            id = id.substr(0, id.find(' '));
+            c.classes.push_back(Class{id, {}, {}});
+            method = nullptr;
+        } else if (starts("method ") && !c.classes.empty()) {
+            Method m;
+            std::string rest = t.substr(7);
+            m.name = rest.substr(0, rest.find(' '));
+            m.constructor = rest.find("[constructor]") != std::string::npos;
+            m.isStatic = rest.find("[static]") != std::string::npos;
+            c.classes.back().methods.push_back(m);
+            method = &c.classes.back().methods.back();
+        } else if (starts("function ")) {
+            Function f;
+            f.package = package;
+            std::string rest = t.substr(9);
+            f.method.name = rest.substr(0, rest.find(' '));
+            f.method.isStatic = true;
+            c.functions.push_back(f);
+            method = &c.functions.back().method;
+        } else if (starts("property ") && !c.classes.empty()) {
+            std::string rest = t.substr(9);
+            std::size_t const colon = rest.find(" : ");
+            std::size_t const bracket = rest.rfind(" [");
+            if (colon == std::string::npos) continue;
+            Property p;
+            p.name = rest.substr(0, colon);
+            p.type = rest.substr(colon + 3, bracket == std::string::npos ? std::string::npos : bracket - colon - 3);
+            c.classes.back().properties.push_back(p);
+            method = nullptr;
+        } else if (starts("in ") && method) {
+            method->in.push_back({argumentType(t.substr(3))});
+        } else if (starts("out ") && method) {
+            method->out.push_back({argumentType(t.substr(4))});
+        }
+    }
+    return c;
+}
+
+bool isNumberType(std::string const& type) {
+    static char const* const names[] = {"double scalar", "single scalar", "int8 scalar",  "uint8 scalar",
+                                        "int16 scalar",  "uint16 scalar", "int32 scalar", "uint32 scalar",
+                                        "int64 scalar",  "uint64 scalar", "logical scalar"};
+    for (char const* n : names)
+        if (type == n) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The fuzzer's bytes.
+
+class Bytes {
+public:
+    Bytes(std::uint8_t const* data, std::size_t size) : p_(data), end_(data + size) {}
+    bool empty() const { return p_ == end_; }
+    std::uint8_t byte() { return p_ == end_ ? 0 : *p_++; }
+    // A number in [0, n) (0 for n == 0).
+    std::size_t below(std::size_t n) { return n == 0 ? 0 : byte() % n; }
+    template <class T>
+    T raw() {
+        T v{};
+        std::size_t const n = std::min<std::size_t>(sizeof v, static_cast<std::size_t>(end_ - p_));
+        std::memcpy(&v, p_, n);
+        p_ += n;
+        return v;
+    }
+
+private:
+    std::uint8_t const* p_;
+    std::uint8_t const* end_;
+};
+
+// ---------------------------------------------------------------------------
+// Building host values.
+
+constexpr std::size_t kPoolSize = 16;
+constexpr std::size_t kMaxSteps = 48;
+
+double interestingDouble(Bytes& b) {
+    switch (b.below(12)) {
+        case 0: return 0.0;
+        case 1: return -0.0;
+        case 2: return std::numeric_limits<double>::quiet_NaN();
+        case 3: return std::numeric_limits<double>::infinity();
+        case 4: return -std::numeric_limits<double>::infinity();
+        case 5: return 2147483648.0;
+        case 6: return -2147483649.0;
+        case 7: return 1.8446744073709552e19;
+        case 8: return 0.5;
+        case 9: return -1.0;
+        case 10: return static_cast<double>(b.byte());
+        default: return b.raw<double>();
+    }
+}
+
+class Session {
+public:
+    Session(Catalogue const& catalogue, Bytes& bytes) : cat_(catalogue), b_(bytes) {}
+
+    void run() {
+        for (std::size_t step = 0; step < kMaxSteps && !b_.empty(); ++step) {
+            std::uint8_t const op = b_.byte();
+            guarded([&] { dispatch(op); });
+        }
+        restoreDetached();
+        pool_.clear();
+    }
+
+private:
+    // Runs one step: expected exceptions end the step, anything else stops
+    // the fuzzer.
+    template <class F>
+    void guarded(F&& f) {
+        try {
+            f();
+        } catch (foundation::core::except::IException const& e) {
+            if (trace()) std::fprintf(stderr, "velk_fuzz:   -> host exception: %s\n", e.what());
+        } catch (std::exception const& e) {
+            if (trace()) std::fprintf(stderr, "velk_fuzz:   -> standard exception: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "velk_fuzz: an exception of neither the host family nor the standard library\n");
+            std::abort();
+        }
+    }
+
+    void dispatch(std::uint8_t op) {
+        if (trace()) std::fprintf(stderr, "velk_fuzz: step %u, pool %zu\n", op % 12u, pool_.size());
+        switch (op % 12) {
+            case 0:
+            case 1: keep(makeValue(2)); break;
+            case 2: construct(); break;
+            case 3:
+            case 4: callMethod(); break;
+            case 5: callStaticOrFunction(); break;
+            case 6: getProperty(); break;
+            case 7: setProperty(); break;
+            case 8:
+            case 9: rawInvoke(); break;
+            case 10: invalidate(); break;
+            case 11: drop(); break;
+        }
+    }
+
+    void keep(Value v) {
+        if (pool_.size() < kPoolSize)
+            pool_.push_back(std::move(v));
+        else
+            pool_[b_.below(kPoolSize)] = std::move(v);
+    }
+    void keepAll(velk_host::CallResult& r) {
+        for (Value& v : r.outputs)
+            if (v) keep(std::move(v));
+    }
+
+    // A value of the pool (shared), or a new one.
+    Value anyValue(int depth) {
+        if (!pool_.empty() && b_.below(3) != 0) return pool_[b_.below(pool_.size())];
+        return makeValue(depth);
+    }
+
+    Class const* anyClass() { return cat_.classes.empty() ? nullptr : &cat_.classes[b_.below(cat_.classes.size())]; }
+
+    std::string anyClassId() {
+        switch (b_.below(8)) {
+            case 0: return "velk_factory.NoSuchClass";
+            case 1: return "";
+            default: {
+                Class const* c = anyClass();
+                return c ? c->id : std::string();
+            }
+        }
+    }
+
+    std::vector<velk::COSInterfacePtr> poolObjects() {
+        std::vector<velk::COSInterfacePtr> objects;
+        for (Value const& v : pool_) {
+            if (!v || !omIsVELK(v.get())) continue;
+            for (std::uint64_t i = 0; i < v.numberOfElements(); ++i) objects.push_back(v.object(i));
+        }
+        return objects;
+    }
+
+    Value makeValue(int depth) {
+        switch (b_.below(depth > 0 ? 12 : 10)) {
+            case 0:
+            case 1: return numeric();
+            case 2: return chars();
+            case 3: return strings();
+            case 4: return objects();
+            case 5: return Value::emptyObjects(anyClassId());
+            case 6: return unconstructed();
+            case 7: return Value();  // no value
+            case 8: {
+                if (pool_.empty()) return Value::emptyDouble();
+                Value const& v = pool_[b_.below(pool_.size())];
+                return v ? Value(matrix::zxCreateDeepCopy(v.get())) : Value();
+            }
+            case 9: return Value::logical(b_.byte() & 1);
+            default: return cell(depth - 1);
+        }
+    }
+
+    Value numeric() {
+        static zxClassID const classes[] = {zxDOUBLE_CLASS, zxSINGLE_CLASS, zxINT8_CLASS,  zxUINT8_CLASS,
+                                            zxINT16_CLASS,  zxUINT16_CLASS, zxINT32_CLASS, zxUINT32_CLASS,
+                                            zxINT64_CLASS,  zxUINT64_CLASS, zxLOGICAL_CLASS};
+        zxClassID const cls = classes[b_.below(std::size(classes))];
+        zxArray* a = nullptr;
+        switch (b_.below(4)) {
+            case 0:
+            case 1:  // scalars are the common case
+                if (cls >= zxINT8_CLASS && cls <= zxUINT64_CLASS && b_.below(2)) {
+                    std::uint64_t const bits = b_.raw<std::uint64_t>();
+                    switch (cls) {
+                        case zxINT8_CLASS: a = velk_host::zx::createScalarOf(static_cast<std::int8_t>(bits)); break;
+                        case zxUINT8_CLASS: a = velk_host::zx::createScalarOf(static_cast<std::uint8_t>(bits)); break;
+                        case zxINT16_CLASS: a = velk_host::zx::createScalarOf(static_cast<std::int16_t>(bits)); break;
+                        case zxUINT16_CLASS: a = velk_host::zx::createScalarOf(static_cast<std::uint16_t>(bits)); break;
+                        case zxINT32_CLASS: a = velk_host::zx::createScalarOf(static_cast<std::int32_t>(bits)); break;
+                        case zxUINT32_CLASS: a = velk_host::zx::createScalarOf(static_cast<std::uint32_t>(bits)); break;
+                        case zxINT64_CLASS: a = velk_host::zx::createScalarOf(static_cast<std::int64_t>(bits)); break;
+                        default: a = velk_host::zx::createScalarOf(bits); break;
+                    }
+                } else {
+                    a = velk_host::zx::createScalar(cls, interestingDouble(b_));
+                }
+                return Value(a);
+            case 2: {
+                std::size_t const m = b_.below(4), n = b_.below(4);
+                a = velk_host::zx::createNumericMatrix(m, n, cls);
+                break;
+            }
+            default: {
+                std::vector<std::uint64_t> dims(b_.below(5));
+                for (auto& d : dims) d = b_.below(3);
+                a = velk_host::zx::createNumericArrayND(dims, cls);
+                break;
+            }
+        }
+        Value v(a);
+        std::uint64_t const n = velk_host::zx::numberOfElements(a);
+        for (std::uint64_t i = 0; i < n && i < 16; ++i) velk_host::zx::setNumericElement(a, i, interestingDouble(b_));
+        return v;
+    }
+
+    std::u16string text() {
+        std::u16string t(b_.below(12), u'a');
+        for (char16_t& c : t) {
+            switch (b_.below(5)) {
+                case 0: c = static_cast<char16_t>(0xD800 + b_.below(0x800));  break;  // surrogates, paired or not
+                case 1: c = static_cast<char16_t>(b_.raw<std::uint16_t>()); break;
+                case 2: c = 0; break;
+                default: c = static_cast<char16_t>(u'0' + b_.below(75)); break;
+            }
+        }
+        return t;
+    }
+    // Names the module knows (enumeration names, days, property names) make
+    // the text paths go further.
+    std::u16string knownText() {
+        static char16_t const* const words[] = {u"Monday", u"Tuesday", u"Sunday", u"Saturday", u"Friday",
+                                                u"x",      u"Int",     u"",       u"Str",      u"vector"};
+        return words[b_.below(std::size(words))];
+    }
+
+    Value chars() { return Value::chars16(b_.below(3) == 0 ? knownText() : text()); }
+
+    Value strings() {
+        std::size_t const m = b_.below(3), n = b_.below(4);
+        std::vector<std::optional<std::u16string>> elements(m * n);
+        for (auto& e : elements)
+            if (b_.below(4) != 0) e = b_.below(2) ? knownText() : text();  // else missing
+        return Value(velk_host::zx::createStringArray(m, n, elements));
+    }
+
+    Value cell(int depth) {
+        std::size_t const m = b_.below(3), n = b_.below(3);
+        Value c(matrix::zxCreateCellMatrix(m, n));
+        for (std::size_t i = 0; i < m * n; ++i) {
+            if (b_.below(4) == 0) continue;  // empty element
+            Value e = b_.below(2) ? chars() : anyValue(depth);
+            if (e) matrix::zxSetCell(c.get(), i, e.release());
+        }
+        return c;
+    }
+
+    Value objects() {
+        std::vector<velk::COSInterfacePtr> const available = poolObjects();
+        std::size_t const m = b_.below(3), n = b_.below(3);
+        std::vector<velk::COSInterfacePtr> elements(m * n);
+        for (auto& e : elements)
+            if (!available.empty() && b_.below(4) != 0) e = available[b_.below(available.size())];
+        // The array's class: the class of an element (homogeneous) or any class.
+        std::string cls;
+        if (!elements.empty() && elements[0] && b_.below(2))
+            cls = elements[0]->getClass()->getClassID().str();
+        else
+            cls = anyClassId();
+        return Value::objects(m, n, cls, elements);
+    }
+
+    // A host object of a class whose constructor never ran; sometimes
+    // detached right away.
+    Value unconstructed() {
+        Class const* c = anyClass();
+        if (!c) return Value();
+        velk::COSClass* cls = velk::COSClass::getClass(velk::internal::makeInterned(c->id));
+        if (!cls) return Value();
+        velk::COSInterfacePtr instance = cls->createInstance();
+        cls->initializeInstance(instance);
+        Value v(omCreateVELKScalar(instance));
+        if (b_.below(4) == 0) detach(std::move(instance));
+        return v;
+    }
+
+    // Arguments for a method: its own count (sometimes one more or less for
+    // the checked dispatch, which refuses them).
+    std::vector<Value> arguments(Method const* m, bool exactCount) {
+        std::size_t count = m ? m->in.size() - ((m && !m->isStatic && !m->constructor && !m->in.empty()) ? 1 : 0)
+                              : b_.below(4);
+        if (!exactCount && b_.below(8) == 0) count = count + 1 - 2 * b_.below(2) * (count > 0);
+        std::vector<Value> args;
+        for (std::size_t i = 0; i < count; ++i) args.push_back(anyValue(2));
+        return args;
+    }
+
+    velk_host::CallOptions options(bool checked) {
+        static int const counts[] = {1, 0, -1, 2, 3, 1};
+        velk_host::CallOptions o;
+        o.nOut = counts[b_.below(std::size(counts))];
+        o.checked = checked;
+        return o;
+    }
+
+    Method const* methodOf(Class const& c, bool wantConstructor) {
+        std::vector<Method const*> ms;
+        for (Method const& m : c.methods)
+            if (m.constructor == wantConstructor) ms.push_back(&m);
+        return ms.empty() ? nullptr : ms[b_.below(ms.size())];
+    }
+
+    void construct() {
+        Class const* c = anyClass();
+        if (!c) return;
+        Method const* m = methodOf(*c, true);
+        bool const checked = b_.below(4) != 0;
+        std::vector<Value> args = arguments(m, !checked);
+        velk_host::CallOptions const o = options(checked);
+        traceCall("construct", c->id, "", args, checked, o.nOut);
+        velk_host::CallResult r = rt().construct(c->id, args, o);
+        keepAll(r);
+    }
+
+    // The object: a pool value (any class, any shape) or a new value.
+    Value target() { return anyValue(1); }
+
+    void callMethod() {
+        Value object = target();
+        Class const* c = anyClass();
+        if (!c) return;
+        // Mostly a method of the object's own class.
+        if (object && omIsVELK(object.get()) && b_.below(4) != 0) {
+            std::string const id = omGetArrayClassID(object.get()).str();
+            for (Class const& k : cat_.classes)
+                if (k.id == id) c = &k;
+        }
+        Method const* m = methodOf(*c, false);
+        if (!m) return;
+        bool const checked = b_.below(4) != 0;
+        std::vector<Value> args = arguments(m, !checked);
+        velk_host::CallOptions const o = options(checked);
+        traceCall("method", object ? object.className() : "null", m->name, args, checked, o.nOut);
+        velk_host::CallResult r = rt().callMethod(object, m->name, args, o);
+        keepAll(r);
+    }
+
+    void callStaticOrFunction() {
+        if (b_.below(2) && !cat_.functions.empty()) {
+            Function const& f = cat_.functions[b_.below(cat_.functions.size())];
+            bool const checked = b_.below(4) != 0;
+            std::vector<Value> args = arguments(&f.method, !checked);
+            velk_host::CallOptions const o = options(checked);
+            traceCall("function", f.package, f.method.name, args, checked, o.nOut);
+            velk_host::CallResult r = rt().callFunction(f.package, f.method.name, args, o);
+            keepAll(r);
+            return;
+        }
+        Class const* c = anyClass();
+        if (!c) return;
+        std::vector<Method const*> statics;
+        for (Method const& m : c->methods)
+            if (m.isStatic) statics.push_back(&m);
+        if (statics.empty()) return;
+        Method const* m = statics[b_.below(statics.size())];
+        bool const checked = b_.below(4) != 0;
+        std::vector<Value> args = arguments(m, !checked);
+        velk_host::CallOptions const o = options(checked);
+        traceCall("static", c->id, m->name, args, checked, o.nOut);
+        velk_host::CallResult r = rt().callStatic(c->id, m->name, args, o);
+        keepAll(r);
+    }
+
+    Property const* propertyOf(Value const& object) {
+        Class const* c = anyClass();
+        if (object && omIsVELK(object.get()) && b_.below(4) != 0) {
+            std::string const id = omGetArrayClassID(object.get()).str();
+            for (Class const& k : cat_.classes)
+                if (k.id == id) c = &k;
+        }
+        if (!c || c->properties.empty()) return nullptr;
+        return &c->properties[b_.below(c->properties.size())];
+    }
+
+    void getProperty() {
+        Value object = target();
+        if (Property const* p = propertyOf(object)) {
+            traceCall("get", object ? object.className() : "null", p->name, {}, true, 1);
+            keep(rt().getProperty(object, p->name));
+        }
+    }
+
+    void setProperty() {
+        Value object = target();
+        if (Property const* p = propertyOf(object)) {
+            Value v = anyValue(2);
+            traceCall("set", object ? object.className() : "null", p->name, {v}, true, 1);
+            rt().setProperty(object, p->name, v);
+        }
+    }
+
+    // Raw invoke: the slots follow the signature's kinds (numbers by value,
+    // everything else as an array of any kind, or none), with no checks and
+    // no conversions.
+    void rawInvoke() {
+        Class const* c = anyClass();
+        std::vector<velk::COSMethodInfo*> infos;
+        Method const* m = nullptr;
+        if (c && !c->methods.empty()) {
+            m = &c->methods[b_.below(c->methods.size())];
+            infos = rt().findMethods(c->id, m->name);
+        }
+        if (!m || infos.empty()) return;
+        velk::COSMethodInfo* info = infos[b_.below(infos.size())];
+        velk::COSMethodSignature const* sig = info->getMethodSignature();
+        std::size_t const nIn = sig ? sig->inputCount() : 0;
+        std::size_t const sigOuts = sig ? sig->outputCount() : 0;
+
+        std::vector<Value> held;  // keeps the input arrays alive during the call
+        std::vector<velk::COSValue> in(nIn);
+        for (std::size_t i = 0; i < nIn; ++i) {
+            std::string const type = sig->input(i).type.str();
+            if (isNumberType(type)) {
+                in[i].setRaw(b_.below(2) ? b_.raw<std::uint64_t>() : static_cast<std::uint64_t>(b_.byte()));
+            } else {
+                Value v = b_.below(16) == 0 ? Value() : anyValue(2);
+                in[i].setArray(v.get());
+                held.push_back(std::move(v));
+            }
+        }
+
+        velk_host::CallOptions const o = options(true);
+        std::size_t const slots = std::max<std::size_t>({static_cast<std::size_t>(std::max(o.nOut, 0)), sigOuts, 1});
+        std::vector<velk::COSValue> out(slots);
+        Value constructed;
+        if (m->constructor) {
+            velk::COSClass* cls = velk::COSClass::getClass(velk::internal::makeInterned(c->id));
+            if (!cls) return;
+            velk::COSInterfacePtr instance = cls->createInstance();
+            cls->initializeInstance(instance);
+            constructed = Value(omCreateVELKScalar(instance));
+            out[0].setArray(constructed.get());
+        }
+        int nOut = o.nOut;
+        if (trace()) {
+            std::vector<Value> shown;
+            for (std::size_t i = 0, k = 0; i < nIn; ++i) {
+                if (isNumberType(sig->input(i).type.str()))
+                    shown.push_back(Value::number(static_cast<double>(in[i].raw())));
+                else
+                    shown.push_back(held[k++]);
+            }
+            traceCall("invokeRaw", c->id, m->name, shown, false, nOut);
+        }
+        auto collect = [&] {
+            // Every array the method left in an output slot is the caller's.
+            for (std::size_t k = 0; k < slots; ++k) {
+                bool const number = sig && k < sigOuts && isNumberType(sig->output(k).type.str());
+                if (number || !out[k].array()) continue;
+                if (m->constructor && k == 0 && out[0].array() == constructed.get()) continue;
+                keep(Value(out[k].array()));
+                out[k].setArray(nullptr);
+            }
+        };
+        try {
+            Runtime::invokeRaw(info, &nOut, out.data(), static_cast<int>(nIn), in.data());
+        } catch (...) {
+            collect();
+            throw;
+        }
+        collect();
+        if (constructed) keep(std::move(constructed));
+    }
+
+    // Detaches the host object of a pool value (setValid(false)): the host
+    // refuses it from then on and it has no native pointer any more.  The
+    // host releases a detached instance with a null pointer, so storage it
+    // owns would be lost: the binding is put back at the end of the input.
+    void invalidate() {
+        if (pool_.empty()) return;
+        Value const& v = pool_[b_.below(pool_.size())];
+        if (!v || !omIsVELK(v.get()) || v.numberOfElements() == 0) return;
+        detach(v.object(b_.below(v.numberOfElements())));
+    }
+    void detach(velk::COSInterfacePtr o) {
+        if (!o || !o->isValid() || !o->getClass()) return;
+        velk::COSInternedId const id = o->getClass()->getClassID();
+        void* const native = o->getNativePointer(id);
+        o->setValid(false);
+        detached_.push_back({std::move(o), id, native});
+    }
+    void restoreDetached() {
+        for (Detached& d : detached_) {
+            if (d.object->isValid()) continue;
+            d.object->setValid(true);
+            if (d.native) d.object->setNativePointer(d.id, d.native);
+        }
+        detached_.clear();
+    }
+
+    void drop() {
+        if (!pool_.empty()) pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(b_.below(pool_.size())));
+    }
+
+    static Runtime& rt() { return Runtime::instance(); }
+    // VELK_FUZZ_TRACE=1 prints each step and call (to turn a failing input
+    // into a regression test).
+    static bool trace() {
+        static bool const on = std::getenv("VELK_FUZZ_TRACE") != nullptr;
+        return on;
+    }
+    static void traceCall(char const* what, std::string const& target, std::string const& name,
+                          std::vector<Value> const& args, bool checked, int nOut) {
+        if (!trace()) return;
+        std::fprintf(stderr, "velk_fuzz:   %s %s %s (%s, nOut %d) args:", what, target.c_str(), name.c_str(),
+                     checked ? "checked" : "raw mode", nOut);
+        for (Value const& v : args)
+            std::fprintf(stderr, " [%s %llu]", v ? v.className().c_str() : "null",
+                         static_cast<unsigned long long>(v.numberOfElements()));
+        std::fprintf(stderr, "\n");
+    }
+
+    struct Detached {
+        velk::COSInterfacePtr object;
+        velk::COSInternedId id;
+        void* native;
+    };
+
+    Catalogue const& cat_;
+    Bytes& b_;
+    std::vector<Value> pool_;
+    std::vector<Detached> detached_;
+};
+
+// ---------------------------------------------------------------------------
+
+Catalogue const* catalogue = nullptr;
+int baseVvm = 0;
+
+void checkCounters(Runtime::Counters const& before, Runtime::Counters const& after) {
+    struct Row {
+        char const* name;
+        std::size_t before, after;
+    };
+    Row const rows[] = {
+        {"live arrays", before.liveArrays, after.liveArrays},
+        {"live text buffers", before.liveBuffers, after.liveBuffers},
+        {"live method infos", before.liveMethodInfos, after.liveMethodInfos},
+        {"live class infos", before.liveClassInfos, after.liveClassInfos},
+        {"live namespace infos", before.liveNamespaceInfos, after.liveNamespaceInfos},
+        {"live property infos", before.livePropInfos, after.livePropInfos},
+        {"live data types", before.liveDataTypes, after.liveDataTypes},
+        {"live conversions", before.liveConversions, after.liveConversions},
+        {"live signatures", before.liveSignatures, after.liveSignatures},
+        {"host allocations", before.hostAllocations, after.hostAllocations},
+    };
+    bool ok = true;
+    for (Row const& r : rows) {
+        if (r.before != r.after) {
+            std::fprintf(stderr, "velk_fuzz: %s: %zu before the input, %zu after its VVM went\n", r.name, r.before,
+                         r.after);
+            ok = false;
+        }
+    }
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Runtime& rt = Runtime::instance();
+    rt.loadModule(VELK_MODULE_PATH);
+    velk_host::ut::setConsoleSink([](std::string_view) {});  // dumpReg and friends print
+    baseVvm = rt.currentVvm();
+    rt.initializeModule();
+    catalogue = new Catalogue(readCatalogue(rt.describe()));
+    if (catalogue->classes.empty()) {
+        std::fprintf(stderr, "velk_fuzz: the module registered no classes\n");
+        std::abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    Runtime& rt = Runtime::instance();
+    rt.setRequiredContextActive(true);
+    Runtime::Counters const before = rt.counters();
+    int const vvm = rt.createVvm();
+    rt.switchVvm(vvm);
+    try {
+        rt.initializeModule();
+        // The required context stays active: with it inactive, a release
+        // keeps every object a registry entry names, on purpose (they would
+        // show up as leaks).
+        Bytes bytes(data, size);
+        Session(*catalogue, bytes).run();
+    } catch (foundation::core::except::IException const&) {
+    } catch (std::exception const&) {
+    }
+    rt.setRequiredContextActive(true);
+    rt.switchVvm(baseVvm);
+    rt.destroyVvm(vvm);
+    checkCounters(before, rt.counters());
+    return 0;
+}

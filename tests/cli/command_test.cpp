@@ -1,0 +1,81 @@
+// The velk-host command: files, standard input, exit status, help.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string output;  // standard output only
+};
+
+// Every file gets a name of its own: ctest runs these tests in parallel processes.
+std::string uniquePath(std::string const& name) {
+    static int counter = 0;
+    return testing::TempDir() + "velk_host_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + "_" + name;
+}
+
+Result velkHost(std::string const& arguments, std::string const& input = "") {
+    std::string const stdinFile = uniquePath("stdin.txt");
+    std::ofstream(stdinFile) << input;
+    std::string const command = std::string(VELK_HOST_PATH) + " " + arguments + " < " + stdinFile + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    int const status = pclose(pipe);
+    std::remove(stdinFile.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string writeScript(std::string const& name, std::string const& text) {
+    std::string const path = uniquePath(name);
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(VelkHostCommand, RunsEachFileInOrderAndReportsAnyError) {
+    std::string const good = writeScript("good.vh", "a = velk_factory.Adder(2, 3);\na.getSum()\n");
+    std::string const bad = writeScript("bad.vh", "x = 1\nnope\ny = 2\n");
+    Result r = velkHost(good + " " + good);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "5 (int32)\n5 (int32)\n");
+    r = velkHost(bad + " " + good);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output,
+              "x = 1\nerror: velk-host:undefined: 'nope' is not a variable, class, static method or package function\n"
+              "y = 2\n5 (int32)\n");
+}
+
+TEST(VelkHostCommand, ReadsStandardInputWithoutPromptWhenPiped) {
+    Result const r = velkHost("", "velk_factory.SomeTestMethod()\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "'correct answer'\n");
+}
+
+TEST(VelkHostCommand, UsageErrorsAndUnreadableFilesExitWithTwo) {
+    std::string const good = writeScript("good2.vh", "1\n");
+    EXPECT_EQ(velkHost("--no-such-option").status, 2);
+    EXPECT_EQ(velkHost("--module").status, 2);
+    Result const r = velkHost(good + " " + uniquePath("does_not_exist.vh"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "");  // nothing runs when a file cannot be read
+    EXPECT_EQ(velkHost("--module /nonexistent/libnothing.so " + good).status, 2);
+}
+
+TEST(VelkHostCommand, HelpDocumentsTheLanguage) {
+    Result const r = velkHost("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("velk-host [--module PATH] [FILE...]"), std::string::npos);
+    EXPECT_NE(r.output.find("[a, b] = EXPR"), std::string::npos);
+    EXPECT_NE(r.output.find("Exit status"), std::string::npos);
+}
+
+}  // namespace
