@@ -104,8 +104,10 @@ inline void CallSetup::call(Fn f, Path p) {
                 case Fn::ObjectPtr: sink_ += a.combine(&b); break;
             }
             break;
-        case Path::Framework: invoke(f, slots(f).framework); break;
-        case Path::HandWritten: invoke(f, slots(f).handWritten); break;
+        // One code path for both method infos, so that the harness costs
+        // the same instructions for (b) and (c).
+        case Path::Framework:
+        case Path::HandWritten: invoke(f, p == Path::Framework ? slots(f).framework : slots(f).handWritten); break;
         case Path::Dispatch: {
             Slots& s = slots(f);
             velk_host::Runtime& rt = velk_host::Runtime::instance();

@@ -38,12 +38,15 @@ struct Result {
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(std::vector<Run> const& runs) override {
+        // With --benchmark_repetitions the median stands for the case.
         for (Run const& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            if (r.error_occurred) continue;
+            bool const median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
             Result res;
             res.ns = r.GetAdjustedRealTime() * nsPer(r.time_unit);
             for (auto const& [k, c] : r.counters) res.counters[k] = c.value;
-            results[r.benchmark_name()] = res;
+            results[r.run_name.str()] = res;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -86,15 +89,16 @@ void printCalls(Reporter const& r) {
 
 void printRegistry(Reporter const& r) {
     std::printf("\n== registry (ns per operation)\n");
-    std::printf("%-10s %12s %12s %12s\n", "objects", "announce", "find", "release");
+    std::printf("%-10s %12s %12s %12s %16s\n", "objects", "announce", "find", "release", "plain map find");
     for (long n = 1000; n <= 1000000; n *= 10) {
         std::printf("%-10ld", n);
-        for (char const* phase : {"announce", "find", "release"}) {
+        for (char const* phase : {"announce", "find", "release", "plain_map_find"}) {
             Result const* res = find(r, std::string("registry/") + phase + "/" + std::to_string(n));
+            int const width = std::string(phase) == "plain_map_find" ? 16 : 12;
             if (res)
-                std::printf(" %12.1f", res->ns / static_cast<double>(n));
+                std::printf(" %*.1f", width, res->ns / static_cast<double>(n));
             else
-                std::printf(" %12s", "-");
+                std::printf(" %*s", width, "-");
         }
         std::printf("\n");
     }
@@ -110,11 +114,15 @@ void printText(Reporter const& r) {
             Result const* res = find(r, base + "/" + std::to_string(n));
             Result const* copy = find(r, base + "_baseline/" + std::to_string(n));
             if (!res) continue;
-            double const elements = res->counters.count("n") ? res->counters.at("n") : static_cast<double>(n);
+            // "n" and "bytes" count what one iteration handled (several
+            // collections of n strings for the small sizes).
+            auto perElement = [n](Result const* x) {
+                return x->ns / (x->counters.count("n") ? x->counters.at("n") : static_cast<double>(n));
+            };
             double const bytes = res->counters.count("bytes") ? res->counters.at("bytes") : 0;
-            std::printf("%-38s %9ld %12.2f %10.3f", op, n, res->ns / elements, bytes > 0 ? res->ns / bytes : 0.0);
+            std::printf("%-38s %9ld %12.2f %10.3f", op, n, perElement(res), bytes > 0 ? res->ns / bytes : 0.0);
             if (copy)
-                std::printf(" %9.2f\n", res->ns / copy->ns);
+                std::printf(" %9.2f\n", perElement(res) / perElement(copy));
             else
                 std::printf(" %9s\n", "-");
         }

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -51,12 +52,34 @@ void registryCycle(benchmark::State& state, Phase phase) {
     state.counters["n"] = static_cast<double>(n);
 }
 
+// The floor the registry's find stands on: a plain map of the same kind
+// (node-based, pointer keys, entries allocated on their own), N lookups.
+void plainFind(benchmark::State& state) {
+    std::size_t const n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint64_t> storage(n);
+    std::vector<std::unique_ptr<basic::RegistryEntry>> entries;
+    basic::RegistryMap map;
+    for (std::size_t i = 0; i < n; ++i) {
+        entries.push_back(std::make_unique<basic::RegistryEntry>(basic::RegistryEntry{false, &storage[i], nullptr}));
+        map.emplace(&storage[i], entries.back().get());
+    }
+    std::size_t found = 0;
+    for (auto _ : state)
+        for (std::size_t i = 0; i < n; ++i) {
+            auto it = map.find(&storage[i]);
+            found += it != map.end() && it->second->object == &storage[i];
+        }
+    benchmark::DoNotOptimize(found);
+    state.counters["n"] = static_cast<double>(n);
+}
+
 void announce(benchmark::State& state) { registryCycle(state, Phase::Announce); }
 void find(benchmark::State& state) { registryCycle(state, Phase::Find); }
 void release(benchmark::State& state) { registryCycle(state, Phase::Release); }
 
 BENCHMARK(announce)->Name("registry/announce")->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(find)->Name("registry/find")->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainFind)->Name("registry/plain_map_find")->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(release)->Name("registry/release")->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -101,21 +101,38 @@ struct Data {
     std::size_t utf16Bytes = 0;
 };
 
-void finish(benchmark::State& state, Data const& d, std::size_t bytes) {
-    state.counters["n"] = static_cast<double>(d.utf8.size());
+// Small collections are handled several times per iteration, so that the
+// timer's own cost (and the pauses for freeing results) stays out of the
+// figures: n counts every element one iteration handled.
+std::size_t repeatsFor(std::size_t n) { return n >= 4096 ? 1 : 4096 / n; }
+
+void finish(benchmark::State& state, std::size_t elements, std::size_t bytes) {
+    state.counters["n"] = static_cast<double>(elements);
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d.utf8.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(elements));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+// Frees the host arrays an iteration made, outside the timed part.
+void release(benchmark::State& state, std::vector<zxArray*>& made, zxArray const* keep = nullptr) {
+    state.PauseTiming();
+    for (zxArray* a : made)
+        if (a != keep) matrix::destroyArray(a);
+    made.clear();
+    state.ResumeTiming();
 }
 
 void extract(benchmark::State& state) {
     setup();
     Data const d(static_cast<std::size_t>(state.range(0)));
+    std::size_t const reps = repeatsFor(d.utf8.size());
     for (auto _ : state) {
-        std::vector<std::string> v = velk::factory::extractStdStringVector(d.cell.get());
-        benchmark::DoNotOptimize(v.data());
+        for (std::size_t r = 0; r < reps; ++r) {
+            std::vector<std::string> v = velk::factory::extractStdStringVector(d.cell.get());
+            benchmark::DoNotOptimize(v.data());
+        }
     }
-    finish(state, d, d.utf16Bytes);
+    finish(state, reps * d.utf8.size(), reps * d.utf16Bytes);
 }
 
 // The same texts out of the same char arrays, with a plain encoding loop.
@@ -123,31 +140,34 @@ void extractBaseline(benchmark::State& state) {
     setup();
     Data const d(static_cast<std::size_t>(state.range(0)));
     std::size_t const n = d.utf8.size();
+    std::size_t const reps = repeatsFor(n);
     for (auto _ : state) {
-        std::vector<std::string> v;
-        v.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            zxArray const* e = zx::cellElement(d.cell.get(), i);
-            std::string s;
-            appendUtf8(s, static_cast<char16_t const*>(e->data), zx::numberOfElements(e));
-            v.push_back(std::move(s));
+        for (std::size_t r = 0; r < reps; ++r) {
+            std::vector<std::string> v;
+            v.reserve(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                zxArray const* e = zx::cellElement(d.cell.get(), i);
+                std::string s;
+                appendUtf8(s, static_cast<char16_t const*>(e->data), zx::numberOfElements(e));
+                v.push_back(std::move(s));
+            }
+            benchmark::DoNotOptimize(v.data());
         }
-        benchmark::DoNotOptimize(v.data());
     }
-    finish(state, d, d.utf16Bytes);
+    finish(state, reps * n, reps * d.utf16Bytes);
 }
 
 void create(benchmark::State& state) {
     setup();
     Data const d(static_cast<std::size_t>(state.range(0)));
+    std::size_t const reps = repeatsFor(d.utf8.size());
+    std::vector<zxArray*> made;
+    made.reserve(reps);
     for (auto _ : state) {
-        zxArray* cell = velk::factory::createStringCell(d.utf8);
-        benchmark::DoNotOptimize(cell);
-        state.PauseTiming();
-        matrix::destroyArray(cell);
-        state.ResumeTiming();
+        for (std::size_t r = 0; r < reps; ++r) made.push_back(velk::factory::createStringCell(d.utf8));
+        release(state, made);
     }
-    finish(state, d, d.utf8Bytes);
+    finish(state, reps * d.utf8.size(), reps * d.utf8Bytes);
 }
 
 // The same UTF-8 texts into UTF-16 strings, with a plain decoding loop.
@@ -155,69 +175,76 @@ void createBaseline(benchmark::State& state) {
     setup();
     Data const d(static_cast<std::size_t>(state.range(0)));
     std::size_t const n = d.utf8.size();
+    std::size_t const reps = repeatsFor(n);
     for (auto _ : state) {
-        std::vector<std::u16string> v;
-        v.reserve(n);
-        for (std::string const& s : d.utf8) {
-            std::u16string t;
-            appendUtf16(t, s);
-            v.push_back(std::move(t));
+        for (std::size_t r = 0; r < reps; ++r) {
+            std::vector<std::u16string> v;
+            v.reserve(n);
+            for (std::string const& s : d.utf8) {
+                std::u16string t;
+                appendUtf16(t, s);
+                v.push_back(std::move(t));
+            }
+            benchmark::DoNotOptimize(v.data());
         }
-        benchmark::DoNotOptimize(v.data());
     }
-    finish(state, d, d.utf8Bytes);
+    finish(state, reps * n, reps * d.utf8Bytes);
 }
 
 // The string vector data type's conversion from "any" (a cell of char arrays).
 void vectorConversion(benchmark::State& state) {
     setup();
     Data const d(static_cast<std::size_t>(state.range(0)));
+    std::size_t const reps = repeatsFor(d.utf8.size());
     velk::factory::VelkFactoryStringVector::Conversion conversion;
+    std::vector<zxArray*> made;
+    made.reserve(reps);
     for (auto _ : state) {
-        velk::COSValue v = conversion.convert(velk::COSValue::fromArray(d.cell.get()));
-        benchmark::DoNotOptimize(v);
-        state.PauseTiming();
-        if (v.array() != d.cell.get()) matrix::destroyArray(v.array());
-        state.ResumeTiming();
+        for (std::size_t r = 0; r < reps; ++r)
+            made.push_back(conversion.convert(velk::COSValue::fromArray(d.cell.get())).array());
+        release(state, made, d.cell.get());
     }
-    finish(state, d, d.utf16Bytes);
+    finish(state, reps * d.utf8.size(), reps * d.utf16Bytes);
 }
 
-// The string scalar data type's conversion of one char array of N characters.
-void scalarConversion(benchmark::State& state) {
-    setup();
-    std::size_t const n = static_cast<std::size_t>(state.range(0));
+std::u16string textOfLength(std::size_t n) {
     std::u16string t;
     for (std::size_t i = 0; t.size() < n; ++i) t += text16(i);
     t.resize(n);
-    velk_host::Value const chars(zx::createCharArray(t));
+    return t;
+}
+
+// The string scalar data type's conversion of one char array of n characters.
+void scalarConversion(benchmark::State& state) {
+    setup();
+    std::size_t const n = static_cast<std::size_t>(state.range(0));
+    std::size_t const reps = repeatsFor(n);
+    velk_host::Value const chars(zx::createCharArray(textOfLength(n)));
     velk::factory::VelkFactoryString::Conversion conversion;
+    std::vector<zxArray*> made;
+    made.reserve(reps);
     for (auto _ : state) {
-        velk::COSValue v = conversion.convert(velk::COSValue::fromArray(chars.get()));
-        benchmark::DoNotOptimize(v);
-        state.PauseTiming();
-        if (v.array() != chars.get()) matrix::destroyArray(v.array());
-        state.ResumeTiming();
+        for (std::size_t r = 0; r < reps; ++r)
+            made.push_back(conversion.convert(velk::COSValue::fromArray(chars.get())).array());
+        release(state, made, chars.get());
     }
-    state.counters["n"] = static_cast<double>(n);
-    state.counters["bytes"] = static_cast<double>(2 * n);
+    finish(state, reps * n, reps * 2 * n);
 }
 
 // The plain copy of the same code units.
 void scalarBaseline(benchmark::State& state) {
     setup();
     std::size_t const n = static_cast<std::size_t>(state.range(0));
-    std::u16string t;
-    for (std::size_t i = 0; t.size() < n; ++i) t += text16(i);
-    t.resize(n);
-    velk_host::Value const chars(zx::createCharArray(t));
+    std::size_t const reps = repeatsFor(n);
+    velk_host::Value const chars(zx::createCharArray(textOfLength(n)));
     for (auto _ : state) {
-        zxArray const* a = chars.get();
-        std::u16string copy(static_cast<char16_t const*>(a->data), zx::numberOfElements(a));
-        benchmark::DoNotOptimize(copy.data());
+        for (std::size_t r = 0; r < reps; ++r) {
+            zxArray const* a = chars.get();
+            std::u16string copy(static_cast<char16_t const*>(a->data), zx::numberOfElements(a));
+            benchmark::DoNotOptimize(copy.data());
+        }
     }
-    state.counters["n"] = static_cast<double>(n);
-    state.counters["bytes"] = static_cast<double>(2 * n);
+    finish(state, reps * n, reps * 2 * n);
 }
 
 #define VELK_TEXT_BENCH(fn, name) \

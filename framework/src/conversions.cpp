@@ -35,14 +35,17 @@ ClassId Marshaler<EnumClassArrayPolicy>::getScalarClassID(ClassId const& arrayCl
 
 namespace detail::conv {
 
+// The element is read without a counted handle: the array holds its
+// reference for as long as the call runs, and a counted handle would cost
+// two reference-count updates on every object argument.
 void* nativePointer(zxArray const* array, ClassId const& classId) {
     if (!array || countArrayElements(array) == 0) return nullptr;
-    velk::COSInterfacePtr const object = omGetArrayElement(array, 0);
+    velk::COSInterface* const object = cosiGetArrayElement(array, 0);
     return object ? object->getNativePointer(classId) : nullptr;
 }
 
 void* elementNativePointer(zxArray const* array, std::size_t index, ClassId const& classId) {
-    velk::COSInterfacePtr const object = omGetArrayElement(array, index);
+    velk::COSInterface* const object = cosiGetArrayElement(array, index);
     return object ? object->getNativePointer(classId) : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace fuzz_regressions {
 namespace {
@@ -54,28 +55,41 @@ TEST_F(FuzzRegression, RawModeEmptySlotHasNoElements) {
 
 // A raw host array returned through zxArrayProxy belongs to the host once it
 // is written; with a negative output count nothing is written, and the
-// array was left behind (found with BasicTypes "IReturnAny", nOut -1).
-// Enable once the method object releases a result array it does not write.
-zxArray* newText() { return matrix::zxCreateString("not asked for"); }
-vf::zxArrayProxy returnsArray() { return vf::zxArrayProxy(newText()); }
+// array was left behind (found with BasicTypes "IReturnAny", nOut -1).  The
+// same holds for the elements of a tuple result beyond the count asked for.
+vf::zxArrayProxy returnsArray() { return vf::zxArrayProxy(matrix::zxCreateString("not asked for")); }
+std::tuple<int, vf::zxArrayProxy> returnsPair() { return {7, vf::zxArrayProxy(matrix::zxCreateString("second"))}; }
 
-TEST_F(FuzzRegression, DISABLED_UnwrittenArrayResultIsReleased) {
-    std::size_t const before = rt().counters().liveArrays;
-    {
-        auto m = std::make_unique<vf::impl::MethodFor<vf::zxArrayProxy (*)()>>("m", vf::MethodAttributes(), "",
-                                                                              &returnsArray, "");
-        int nOut = -1;
-        velk::COSValue out[1];
-        m->invoke(nullptr, &nOut, out, 0, nullptr);
-        EXPECT_EQ(out[0].array(), nullptr);
+TEST_F(FuzzRegression, UnwrittenArrayResultIsReleased) {
+    struct Case {
+        bool pair;
+        int nOut;
+        std::size_t written;  // arrays left in the output slots
+    };
+    for (Case const c : {Case{false, -1, 0}, Case{false, 1, 1}, Case{true, -1, 0}, Case{true, 1, 0}, Case{true, 2, 1}}) {
+        SCOPED_TRACE(testing::Message() << (c.pair ? "pair" : "single") << " nOut " << c.nOut);
+        std::size_t const before = rt().counters().liveArrays;
+        velk::COSValue out[2];
+        int nOut = c.nOut;
+        if (c.pair) {
+            vf::impl::MethodFor<decltype(&returnsPair)> m("m", vf::MethodAttributes(), "", &returnsPair, "");
+            m.invoke(nullptr, &nOut, out, 0, nullptr);
+        } else {
+            vf::impl::MethodFor<decltype(&returnsArray)> m("m", vf::MethodAttributes(), "", &returnsArray, "");
+            m.invoke(nullptr, &nOut, out, 0, nullptr);
+        }
+        zxArray* const array = out[c.pair ? 1 : 0].array();
+        EXPECT_EQ(array != nullptr, c.written == 1);
+        EXPECT_EQ(rt().counters().liveArrays, before + c.written);
+        matrix::destroyArray(array);
     }
-    EXPECT_EQ(rt().counters().liveArrays, before);
 
     Value const object = rt().construct("velk_factory.BasicTypes", {}).outputs.at(0);
+    std::size_t const before = rt().counters().liveArrays;
     velk_host::CallOptions none;
     none.nOut = -1;
     rt().callMethod(object, "IReturnAny", {}, none);
-    EXPECT_EQ(rt().counters().liveArrays, before + 1);  // only the object
+    EXPECT_EQ(rt().counters().liveArrays, before);
 }
 
 }  // namespace

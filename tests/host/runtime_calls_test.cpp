@@ -297,7 +297,8 @@ TEST_F(Calls, RegisteredConversionsRunAndTheirResultIsReleased) {
     }
     EXPECT_EQ(host().counters().liveArrays, arrays);
     calls->clear();
-    EXPECT_EQ(refusal([&] { host().callFunction("t", "text", {Value::number(1)}); }), "ConversionFailed");
+    // The conversion's own error reaches the caller unchanged.
+    EXPECT_EQ(refusal([&] { host().callFunction("t", "text", {Value::number(1)}); }), "RequireString");
     EXPECT_TRUE(calls->empty());
 }
 

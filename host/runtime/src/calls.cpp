@@ -9,6 +9,7 @@
 #include <zx/object_arrays.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -37,7 +38,21 @@ struct Rule {
 struct Failure {
     std::string key;
     std::string text;
+    // The module's own error, when its conversion refused the value: the host
+    // reports that error itself rather than a description of it.
+    std::exception_ptr moduleError = nullptr;
 };
+
+// "text" as the end of a sentence.
+std::string sentence(std::string text) {
+    if (text.empty() || text.back() != '.') text += '.';
+    return text;
+}
+
+[[noreturn]] void raise(Failure const& failure) {
+    if (failure.moduleError) std::rethrow_exception(failure.moduleError);
+    throw hostError(failure.key.c_str(), failure.text);
+}
 
 std::optional<Rule> classify(VvmObjects& objects, velk::COSInternedId type) {
     Rule r;
@@ -173,9 +188,9 @@ std::optional<Failure> prepare(VvmObjects& objects, Rule const& rule, zxArray* a
             try {
                 converted = rule.conversion->convert(velk::COSValue::fromArray(a));
             } catch (foundation::core::except::IException const& e) {
-                return Failure{"ConversionFailed", e.what()};
+                return Failure{"ConversionFailed", e.what(), std::current_exception()};
             } catch (std::exception const& e) {
-                return Failure{"ConversionFailed", e.what()};
+                return Failure{"ConversionFailed", e.what(), std::current_exception()};
             }
             if (converted.array() && converted.array() != a) temps.push_back(converted.array());
             slot = converted;
@@ -259,7 +274,10 @@ Prepared choose(VvmObjects& objects, std::string const& what, std::vector<Candid
         p.method = pick->method;
         std::vector<zxArray*> const inputs = inputsOf(*pick);
         velk::COSMethodSignature const* sig = pick->method->getMethodSignature();
-        p.in.resize(inputs.size());
+        // A method reads as many slots as its signature declares, whatever
+        // the count it is given: missing inputs travel as zero slots (a null
+        // value), never as memory past the end.
+        p.in.resize(std::max(inputs.size(), sig ? sig->inputCount() : std::size_t{0}));
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             zxClassID const number = sig && i < sig->inputCount() ? rt::numericType(sig->input(i).type) : zxUNKNOWN_CLASS;
             if (number != zxUNKNOWN_CLASS && inputs[i] && isNumericOrLogical(zx::classId(inputs[i])) &&
@@ -298,12 +316,14 @@ Prepared choose(VvmObjects& objects, std::string const& what, std::vector<Candid
             }
             if (failure) {
                 ok = false;
-                if (!firstFailure) firstFailure = Failure{failure->key, what + ": " + inputLabel(sig, i) + ": " + failure->text + "."};
+                if (!firstFailure)
+                    firstFailure = Failure{failure->key, what + ": " + inputLabel(sig, i) + ": " + sentence(failure->text),
+                                           failure->moduleError};
             }
         }
         if (ok) return p;
     }
-    if (firstFailure) throw hostError(firstFailure->key.c_str(), firstFailure->text);
+    if (firstFailure) raise(*firstFailure);
     std::sort(counts.begin(), counts.end());
     counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
     std::string expected;
@@ -503,7 +523,7 @@ void Runtime::setProperty(Value const& object, std::string const& name, Value co
     Prepared p;
     p.in.resize(1);
     if (auto failure = prepare(objects, *rule, value.get(), p.in[0], p.temps))
-        throw hostError(failure->key.c_str(), what + " (" + type.str() + "): " + failure->text + ".");
+        raise(Failure{failure->key, what + " (" + type.str() + "): " + sentence(failure->text), failure->moduleError});
     prop->setValue(target.instance, p.in[0]);
 }
 

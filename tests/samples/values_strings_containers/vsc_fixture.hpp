@@ -3,155 +3,39 @@
 // are read relative to the start of the test.
 #pragma once
 
+#include "host_test_support.hpp"
+
 #include <velk_host/runtime.hpp>
-#include <ut/ut.hpp>
 #include <zx/host_arrays.hpp>
 
-#include <foundation/core/except/exception.hpp>
-#include <resource_core/base_msg_id.hpp>
 #include <velk/cos.hpp>
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vsc_tests {
 
-inline velk_host::Runtime& rt() { return velk_host::Runtime::instance(); }
+using host_test::Arg;
+using host_test::ConsoleCapture;
+using host_test::expectMethod;
+using host_test::expectNullSelf;
+using host_test::expectProperty;
+using host_test::MethodRow;
+using host_test::outOfRange;
+using host_test::outputs;
+using host_test::PropertyRow;
+using host_test::rt;
+using host_test::thrownId;
+using host_test::thrownKey;
+using host_test::unchecked;
 
-class VscTest : public ::testing::Test {
+class VscTest : public host_test::FreshVvmTest {
 protected:
-    void SetUp() override {
-        rt().loadModule(VELK_MODULE_PATH);
-        previous_ = rt().currentVvm();
-        vvm_ = rt().createVvm();
-        rt().switchVvm(vvm_);
-        rt().initializeModule();
-        start_ = rt().counters();
-    }
-    void TearDown() override {
-        rt().setRequiredContextActive(true);
-        rt().switchVvm(previous_);
-        rt().destroyVvm(vvm_);
-    }
-
-    velk_host::Runtime::Counters start_{};
-    int previous_ = 0;
-    int vvm_ = 0;
+    VscTest() : FreshVvmTest(host_test::ModuleUse::initialized) {}
 };
-
-// The message ID of the host exception a call raised (empty key when none;
-// the identifier as key for host exceptions without a message ID).
-inline resource_core::BaseMsgID thrownId(std::function<void()> const& f) {
-    try {
-        f();
-    } catch (foundation::core::except::IMsgIDException const& e) {
-        return e.GetBaseMsgID();
-    } catch (foundation::core::except::IException const& e) {
-        return resource_core::BaseMsgID("", e.GetIdentifier());
-    }
-    return {};
-}
-inline std::string thrownKey(std::function<void()> const& f) { return thrownId(f).key(); }
-
-// The null_self error of the framework, with the legacy error path told
-// exactly once before it was thrown.
-inline void expectNullSelf(std::function<void()> const& f) {
-    std::size_t const legacyBefore = rt().counters().legacyErrors;
-    resource_core::BaseMsgID const id = thrownId(f);
-    EXPECT_EQ(id.component(), "velk_factory:velk_factory");
-    EXPECT_EQ(id.key(), "null_self");
-    EXPECT_TRUE(id.arguments().empty());
-    EXPECT_EQ(rt().counters().legacyErrors, legacyBefore + 1);
-}
-
-// Calls that skip the host's own checks, so that the module sees what the
-// host would otherwise refuse.
-inline velk_host::CallOptions unchecked(int nOut = 1) {
-    velk_host::CallOptions options;
-    options.nOut = nOut;
-    options.checked = false;
-    return options;
-}
-inline velk_host::CallOptions outputs(int nOut) {
-    velk_host::CallOptions options;
-    options.nOut = nOut;
-    return options;
-}
-
-// One input or output of a host signature: type and name.
-struct Arg {
-    std::string type;
-    std::string name;
-    friend bool operator==(Arg const&, Arg const&) = default;
-};
-inline void PrintTo(Arg const& a, std::ostream* os) { *os << '{' << a.type << ", " << a.name << '}'; }
-
-struct MethodRow {
-    std::string classId;
-    std::string name;
-    bool isStatic;
-    std::vector<Arg> inputs;
-    std::vector<Arg> outputs;
-};
-
-inline std::vector<Arg> argsOf(velk::COSMethodSignature const& s, bool inputs) {
-    std::vector<Arg> result;
-    std::size_t const n = inputs ? s.inputCount() : s.outputCount();
-    for (std::size_t i = 0; i < n; ++i) {
-        auto const& a = inputs ? s.input(i) : s.output(i);
-        result.push_back({a.type.str(), a.name.str()});
-    }
-    return result;
-}
-
-// The one method of that name: signature, static flag, default attributes,
-// empty description.
-inline void expectMethod(MethodRow const& row) {
-    SCOPED_TRACE(row.classId + " " + row.name);
-    auto const methods = rt().findMethods(row.classId, row.name);
-    ASSERT_EQ(methods.size(), 1u);
-    velk::COSMethodInfo const* m = methods[0];
-    EXPECT_EQ(m->isStatic(), row.isStatic);
-    EXPECT_EQ(m->getMemberAccess(), velk::MemberAccessPublic);
-    EXPECT_TRUE(m->isVisible());
-    EXPECT_FALSE(m->isAbstract());
-    EXPECT_FALSE(m->isSealed());
-    EXPECT_FALSE(m->isDestructible());
-    EXPECT_STREQ(m->getDescription(), "");
-    ASSERT_NE(m->getMethodSignature(), nullptr);
-    EXPECT_EQ(argsOf(*m->getMethodSignature(), true), row.inputs);
-    EXPECT_EQ(argsOf(*m->getMethodSignature(), false), row.outputs);
-}
-
-struct PropertyRow {
-    std::string classId;
-    std::string name;
-    std::string type;
-};
-
-// A public, read-write, visible, non-static property with no description
-// whose value reports no host objects.
-inline void expectProperty(PropertyRow const& row) {
-    SCOPED_TRACE(row.classId + " " + row.name);
-    velk::COSPropInfo* p = rt().findProperty(row.classId, row.name);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->getDataType().name().str(), row.type);
-    EXPECT_EQ(p->getMemberGetAccess(), velk::MemberAccessPublic);
-    EXPECT_EQ(p->getMemberSetAccess(), velk::MemberAccessPublic);
-    EXPECT_FALSE(p->canContainInterfaces());
-    EXPECT_STREQ(p->getDescription(), "");
-    EXPECT_FALSE(p->isStatic());
-    EXPECT_TRUE(p->isVisible());
-    EXPECT_FALSE(p->isTransient());
-    EXPECT_FALSE(p->isSealed());
-}
 
 // A class info as the package got it.
 inline void expectClassInfo(std::string const& classId, char const* name, char const* description, bool handle) {
@@ -173,21 +57,6 @@ inline velk_host::Value unconstructed(std::string const& classId) {
     cls->initializeInstance(instance);
     return velk_host::Value::objects(1, 1, classId, {instance});
 }
-
-// What the host console receives while it lives.
-class ConsoleCapture {
-public:
-    ConsoleCapture()
-        : previous_(velk_host::ut::setConsoleSink([this](std::string_view text) { text_.append(text); })) {}
-    ~ConsoleCapture() { velk_host::ut::setConsoleSink(previous_); }
-    ConsoleCapture(ConsoleCapture const&) = delete;
-    ConsoleCapture& operator=(ConsoleCapture const&) = delete;
-    std::string const& text() const noexcept { return text_; }
-
-private:
-    std::string text_;
-    velk_host::ut::ConsoleSink previous_;
-};
 
 // Whether the registry dump lists the host object.
 inline bool dumpLists(velk::COSInterface* object) {

@@ -880,6 +880,8 @@ struct ConverterImpl<X> {
     };
     // The array goes to the host unchanged; the host owns it from then on.
     static void toSlot(velk::COSValue& slot, X const& proxy) { slot.setArray(const_cast<zxArray*>(proxy())); }
+    // A result that is not written (no output asked for) is released instead.
+    static void discard(X const& proxy) noexcept { matrix::destroyArray(const_cast<zxArray*>(proxy())); }
 };
 
 template <class X>

@@ -207,6 +207,13 @@ struct Inputs<std::index_sequence<R...>, A...> : InputSlot<R, TypeAt<R, A...>>..
 template <class... A>
 using InputsOf = Inputs<ConversionOrder<sizeof...(A)>, A...>;
 
+// Whether input 0 is an object of a bound class (C, C&, C const&, C*, C
+// const*): only then can the object a call is made on be missing.
+template <class... T>
+inline constexpr bool firstIsObject = false;
+template <class T0, class... T>
+inline constexpr bool firstIsObject<T0, T...> = isBound<std::remove_pointer_t<std::remove_cvref_t<T0>>>;
+
 template <class In>
 concept OwnsValue = requires { In::ownsValue; } && In::ownsValue;
 
@@ -350,7 +357,9 @@ private:
     using Held = InputsOf<A...>;
 
     void check(Held& held) const {
-        if constexpr (inputCount > 0) {
+        // An input 0 of another type has an address that is never null; not
+        // checking it keeps the converted inputs in registers.
+        if constexpr (firstIsObject<A...>) {
             if (objectFirst) impl::validateSelfPointer(held.template at<0>().address());
         }
         (checkArgument<I>(held), ...);
@@ -380,6 +389,24 @@ private:
         }
     }
 
+    // A result that hands a host array over (a raw array proxy) and is not
+    // written to an output goes back to the host's array library.
+    template <class T, class V>
+    static void discardResult(V const& value) noexcept {
+        if constexpr (requires { Converter<T>::discard(value); }) Converter<T>::discard(value);
+    }
+    template <std::uint64_t K, class T>
+    static void discardUnwritten(std::uint64_t written, T const& result) noexcept {
+        if (K >= written) discardResult<std::tuple_element_t<K, Result>>(std::get<K>(result));
+    }
+    template <class T>
+    static void discardAll(T const& result) noexcept {
+        if constexpr (IsTuple<Result>::value)
+            (discardUnwritten<O>(0, result), ...);
+        else
+            discardResult<R>(result);
+    }
+
     template <class T>
     static void writeOutputs(int n, velk::COSValue* out, T&& result) {
         if constexpr (IsTuple<Result>::value) {
@@ -392,8 +419,10 @@ private:
                  ...);
             } catch (...) {
                 (discardOutput<O>(written, out), ...);
+                (discardUnwritten<O>(written, result), ...);
                 throw;
             }
+            (discardUnwritten<O>(written, result), ...);
         } else {
             Converter<R>::toSlot(out[0], std::forward<T>(result));
         }
@@ -407,7 +436,10 @@ private:
         } else {
             decltype(auto) result = apply(held);
             if (*nOut == 0) *nOut = 1;
-            if (*nOut < 1) return;
+            if (*nOut < 1) {
+                discardAll(result);
+                return;
+            }
             writeOutputs(*nOut, out, std::forward<decltype(result)>(result));
         }
     }
