@@ -9,6 +9,8 @@
 
 #include <velk_host/runtime.hpp>
 
+#include "host_test_support.hpp"
+
 #include <velk/cos.hpp>
 #include <zx/host_arrays.hpp>
 #include <zx/zx_array.hpp>
@@ -34,20 +36,8 @@ public:
 // Owns a host array.
 using Array = velk_host::Value;
 
-class VvmTest : public ::testing::Test {
+class VvmTest : public host_test::FreshVvmTest {
 protected:
-    void SetUp() override {
-        runtime().setRequiredContextActive(true);
-        previous_ = runtime().currentVvm();
-        vvm_ = runtime().createVvm();
-        runtime().switchVvm(vvm_);
-    }
-    void TearDown() override {
-        runtime().setRequiredContextActive(true);
-        runtime().switchVvm(previous_);
-        runtime().destroyVvm(vvm_);
-    }
-
     static velk_host::Runtime& runtime() { return velk_host::Runtime::instance(); }
 
     // The host class of the id in the current VVM, registered as a top-level
@@ -69,9 +59,6 @@ protected:
     static bool hasRegistryRecord() {
         return vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryMap>::find() != nullptr;
     }
-
-    int vvm_ = 0;
-    int previous_ = 0;
 };
 
 }  // namespace binding_test

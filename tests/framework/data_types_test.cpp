@@ -3,6 +3,8 @@
 #include <velk/factory/data_types.hpp>
 #include <velk/factory/errors.hpp>
 
+#include "host_test_support.hpp"
+
 #include <velk/interned.hpp>
 #include <velk_host/runtime.hpp>
 #include <zx/host_arrays.hpp>
@@ -34,24 +36,13 @@ Value cellOf(std::vector<std::u16string> const& texts) {
     return cell;
 }
 
-// The message ID key the call raises ("" when it does not raise one).
-std::string raisedKey(std::function<void()> const& call) {
-    try {
-        call();
-    } catch (fx::IMsgIDException const& e) {
-        return e.GetBaseMsgID().key();
-    }
-    return {};
-}
+using host_test::thrownKey;
 
 // Runs the tests in a VVM of their own, with the types registered.
-class StringDataTypes : public ::testing::Test {
+class StringDataTypes : public host_test::FreshVvmTest {
 protected:
     void SetUp() override {
-        Runtime& rt = Runtime::instance();
-        previous_ = rt.currentVvm();
-        vvm_ = rt.createVvm();
-        rt.switchVvm(vvm_);
+        FreshVvmTest::SetUp();
         velk::factory::detail::initStringDataTypes();
         scalar_ = velk::COSTypeRepository::getType(makeInterned(kScalar));
         vector_ = velk::COSTypeRepository::getType(makeInterned(kVector));
@@ -65,13 +56,9 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(hz::liveArrays(), arrays_) << "a value was left behind";
-        Runtime& rt = Runtime::instance();
-        rt.switchVvm(previous_);
-        rt.destroyVvm(vvm_);
+        FreshVvmTest::TearDown();
     }
 
-    int previous_ = 0;
-    int vvm_ = 0;
     std::size_t arrays_ = 0;
     velk::COSDataType* scalar_ = nullptr;
     velk::COSDataType* vector_ = nullptr;
@@ -141,14 +128,14 @@ TEST_F(StringDataTypes, VectorCompareAndIsEqual) {
     EXPECT_EQ(vector_->compare(slot(ab), slot(none)), 2);
 
     Value const chars = Value::chars("ab");
-    EXPECT_EQ(raisedKey([&] { vector_->isEqual(slot(chars), slot(ab)); }), "must_be_cell_array");
+    EXPECT_EQ(thrownKey([&] { vector_->isEqual(slot(chars), slot(ab)); }), "must_be_cell_array");
     Value const badCell = [] {
         Value c(zxCreateCellMatrix(2, 1));
         zxSetCell(c.get(), 0, hz::createCharArray(u"a"));
         zxSetCell(c.get(), 1, hz::createDoubleScalar(2));
         return c;
     }();
-    EXPECT_EQ(raisedKey([&] { vector_->compare(slot(ab), slot(badCell)); }), "must_be_string");
+    EXPECT_EQ(thrownKey([&] { vector_->compare(slot(ab), slot(badCell)); }), "must_be_string");
 }
 
 TEST_F(StringDataTypes, ValueByteSizes) {
@@ -160,7 +147,7 @@ TEST_F(StringDataTypes, ValueByteSizes) {
     EXPECT_EQ(vector_->getValueByteSize(slot(Value(hz::createStringArray(1, 3, {u"a", std::nullopt, u"bb"})))),
               10u);
     EXPECT_EQ(vector_->getValueByteSize(slot(Value(zxCreateCellMatrix(0, 1)))), 0u);
-    EXPECT_EQ(raisedKey([&] { vector_->getValueByteSize(slot(Value::number(1))); }), "must_be_cell_array");
+    EXPECT_EQ(thrownKey([&] { vector_->getValueByteSize(slot(Value::number(1))); }), "must_be_cell_array");
 }
 
 TEST_F(StringDataTypes, CopyAndDestroyValues) {
@@ -222,7 +209,7 @@ TEST_F(StringDataTypes, ConvertToVector) {
     }
     for (Value const& bad : {Value::chars("a"), Value::number(1)}) {
         hz::resetLegacyErrors();
-        EXPECT_EQ(raisedKey([&] { toVector_->convert(slot(bad)); }), "must_be_cell_array") << bad.className();
+        EXPECT_EQ(thrownKey([&] { toVector_->convert(slot(bad)); }), "must_be_cell_array") << bad.className();
         EXPECT_EQ(hz::legacyErrorCount(), 1u);
     }
 }

@@ -7,6 +7,8 @@
 
 #include <velk_host/runtime.hpp>
 
+#include "host_test_support.hpp"
+
 #include <velk/cos.hpp>
 #include <zx/host_arrays.hpp>
 #include <zx/zx_array.hpp>
@@ -130,13 +132,10 @@ private:
 // The value a method or converter wrote into a slot, owned.
 using Value = velk_host::Value;
 
-class HostTest : public ::testing::Test {
+class HostTest : public host_test::FreshVvmTest {
 protected:
     void SetUp() override {
-        runtime().setRequiredContextActive(true);
-        previous_ = runtime().currentVvm();
-        vvm_ = runtime().createVvm();
-        runtime().switchVvm(vvm_);
+        FreshVvmTest::SetUp();
         velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<Thing, 0>>("F1Thing"));
         velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<Shape, 0>>("F1Shape"));
         velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<Shape, 0>>("F1Square", "F1Shape"));
@@ -144,11 +143,6 @@ protected:
         velk::COSClass::addClass(new TestClassInfo<vf::ShareableHandleClassInfo<Shared>>("F1Shared"));
         velk::COSClass::addClass(new TestClassInfo<vf::StdShareableHandleClassInfo<StdShared>>("F1StdShared"));
         start_ = runtime().counters();
-    }
-    void TearDown() override {
-        runtime().setRequiredContextActive(true);
-        runtime().switchVvm(previous_);
-        runtime().destroyVvm(vvm_);
     }
 
     static velk_host::Runtime& runtime() { return velk_host::Runtime::instance(); }
@@ -168,9 +162,6 @@ protected:
     std::size_t arraysSinceStart() const { return runtime().counters().liveArrays - start_.liveArrays; }
     std::size_t buffersSinceStart() const { return runtime().counters().liveBuffers - start_.liveBuffers; }
 
-    int vvm_ = 0;
-    int previous_ = 0;
-    velk_host::Runtime::Counters start_{};
 };
 
 // Whether f throws the message-ID exception of Id.

@@ -76,14 +76,7 @@ using prop_test::Dial;
 using vf::PropertyAttributes;
 using velk::COSValue;
 
-std::string raisedKey(std::function<void()> const& call) {
-    try {
-        call();
-    } catch (fx::IMsgIDException const& e) {
-        return e.GetBaseMsgID().key();
-    }
-    return {};
-}
+using host_test::thrownKey;
 
 // ---------------------------------------------------------------------------
 // PropertyAttributes
@@ -337,7 +330,7 @@ TEST(PropertyImpl, ReadOnlyAndWriteOnly) {
     EXPECT_TRUE(readOnly->isTransient());
     EXPECT_EQ(readOnly->getMemberSetAccess(), velk::MemberAccessNone);
     EXPECT_EQ(readOnly->getMemberGetAccess(), velk::MemberAccessPublic);
-    EXPECT_EQ(raisedKey([&] { readOnly->setValue(nullptr, COSValue()); }), "null_fcn_ptr");
+    EXPECT_EQ(thrownKey([&] { readOnly->setValue(nullptr, COSValue()); }), "null_fcn_ptr");
     EXPECT_EQ(hz::legacyErrorCount(), 1u);
     EXPECT_EQ(hz::lastLegacyErrorId(), "velk_factory:velk_factory:null_fcn_ptr");
     EXPECT_EQ(readOnly->getValue(nullptr).as<std::int64_t>(), 42);
@@ -349,8 +342,8 @@ TEST(PropertyImpl, ReadOnlyAndWriteOnly) {
     EXPECT_STREQ(writeOnly->getDataType().name().c_str(), "double scalar") << "the setter's type";
     EXPECT_FALSE(writeOnly->canContainInterfaces());
     EXPECT_FALSE(writeOnly->getInterfaces(nullptr, nullptr).hasMoreElements()) << "empty, not an error";
-    EXPECT_EQ(raisedKey([&] { writeOnly->getValue(nullptr); }), "null_fcn_ptr");
-    EXPECT_EQ(raisedKey([&] { writeOnly->releaseValue(nullptr, COSValue()); }), "null_fcn_ptr");
+    EXPECT_EQ(thrownKey([&] { writeOnly->getValue(nullptr); }), "null_fcn_ptr");
+    EXPECT_EQ(thrownKey([&] { writeOnly->releaseValue(nullptr, COSValue()); }), "null_fcn_ptr");
     EXPECT_EQ(hz::legacyErrorCount(), 3u);
     writeOnly->setValue(nullptr, COSValue::from<std::int64_t>(7));
     EXPECT_EQ(p.gets, 1);
@@ -377,7 +370,7 @@ TEST(PropertyImpl, OwnsItsAccessorsAndMovesHandThemOver) {
         vf::impl::PropertyImpl moved(std::move(*source));
         EXPECT_EQ(source->getter(), nullptr);
         EXPECT_EQ(source->setter(), nullptr);
-        EXPECT_EQ(raisedKey([&] { source->getValue(nullptr); }), "null_fcn_ptr");
+        EXPECT_EQ(thrownKey([&] { source->getValue(nullptr); }), "null_fcn_ptr");
         EXPECT_STREQ(moved.getName(), "Int");
         source.reset();  // deletes nothing
         EXPECT_EQ(p.getterDeleted, 1);
@@ -532,7 +525,7 @@ TEST_F(Accessors, PointerAndReferenceSetters) {
     EXPECT_EQ(dial_.link, nullptr) << "a pointer may be null";
 
     vf::impl::ClassSetter<Dial const&, Dial, void (Dial::*)(Dial const&)> const copy(&Dial::copyFrom);
-    EXPECT_EQ(raisedKey([&] { copy.setValue(host_, COSValue::fromArray(nothing.get())); }), "null_self");
+    EXPECT_EQ(thrownKey([&] { copy.setValue(host_, COSValue::fromArray(nothing.get())); }), "null_self");
     EXPECT_EQ(dial_.setCalls, 0) << "a missing reference is refused before the call";
     copy.setValue(host_, COSValue::fromArray(bound_.get()));
     EXPECT_EQ(dial_.setCalls, 1);
@@ -552,10 +545,10 @@ TEST_F(Accessors, MissingNativeObjectRaisesNullSelfAfterTheLegacyPath) {
     vf::impl::ClassGetter<int, Dial, int (Dial::*)() const> const get(&Dial::getInt);
     vf::impl::ClassSetter<int, Dial, void (Dial::*)(int)> const set(&Dial::setInt);
     vf::impl::AdaptedClassGetter<int, Dial, int (*)(Dial*)> const index(&prop_test::getIndex);
-    EXPECT_EQ(raisedKey([&] { get.getValue(empty_.get()); }), "null_self");
-    EXPECT_EQ(raisedKey([&] { get.getInterfaces(empty_.get()); }), "null_self");
-    EXPECT_EQ(raisedKey([&] { set.setValue(empty_.get(), COSValue::from<std::int64_t>(1)); }), "null_self");
-    EXPECT_EQ(raisedKey([&] { index.getValue(empty_.get()); }), "null_self");
+    EXPECT_EQ(thrownKey([&] { get.getValue(empty_.get()); }), "null_self");
+    EXPECT_EQ(thrownKey([&] { get.getInterfaces(empty_.get()); }), "null_self");
+    EXPECT_EQ(thrownKey([&] { set.setValue(empty_.get(), COSValue::from<std::int64_t>(1)); }), "null_self");
+    EXPECT_EQ(thrownKey([&] { index.getValue(empty_.get()); }), "null_self");
     EXPECT_EQ(hz::legacyErrorCount(), 4u);
     EXPECT_EQ(hz::lastLegacyErrorId(), "velk_factory:velk_factory:null_self");
     EXPECT_EQ(dial_.setCalls, 0);
@@ -566,7 +559,7 @@ TEST_F(Accessors, SetterConvertsTheValueBeforeLookingAtTheObject) {
         &Dial::setNames);
     EXPECT_STREQ(set.getTypeName(), "VelkFactoryString vector");
     velk_host::Value const number = velk_host::Value::number(1);
-    EXPECT_EQ(raisedKey([&] { set.setValue(empty_.get(), COSValue::fromArray(number.get())); }),
+    EXPECT_EQ(thrownKey([&] { set.setValue(empty_.get(), COSValue::fromArray(number.get())); }),
               "must_be_cell_array");
     velk_host::Value const names(hz::createStringArray(1, 3, {u"a", u"b", u"c"}));
     set.setValue(host_, COSValue::fromArray(names.get()));

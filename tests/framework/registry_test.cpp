@@ -270,16 +270,7 @@ TEST_F(RegistryTest, LoadTimeHandOverReachesThisRegistry) {
 
 // The dump ------------------------------------------------------------------
 
-class CapturedConsole {
-public:
-    CapturedConsole() : previous_(velk_host::ut::setConsoleSink([this](std::string_view s) { text_ += s; })) {}
-    ~CapturedConsole() { velk_host::ut::setConsoleSink(previous_); }
-    std::string const& text() const { return text_; }
-
-private:
-    std::string text_;
-    velk_host::ut::ConsoleSink previous_;
-};
+using CapturedConsole = host_test::ConsoleCapture;
 
 std::string const kRule = std::string(58, '=') + "\n";
 

@@ -334,6 +334,9 @@ TEST_F(Calls, RawModeSkipsTheChecks) {
     host().callFunction("t", "raw", {Value::emptyObjects("t.Other")}, raw);
     EXPECT_EQ(*calls, std::vector<std::string>{"raw object"});
     EXPECT_EQ(refusal([&] { host().callFunction("t", "raw", {Value::emptyObjects("t.Other")}); }), "WrongType");
+    // Too few inputs: the method still reads only slots it was given, the
+    // missing one as a zero slot.
+    EXPECT_EQ(host().callFunction("t", "echo int64 scalar", {}, raw).outputs.at(0).toInt64(), 0);
 }
 
 TEST_F(Calls, ConstructorGetsTheNewObjectAndAFailureReleasesIt) {

@@ -249,14 +249,7 @@ TEST_F(AdderTest, NothingLeaks) {
     EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
     EXPECT_EQ(rt().counters().liveArrays, start_.liveArrays);
     discardVvm();
-    auto const after = rt().counters();
-    EXPECT_EQ(after.liveMethodInfos, before_.liveMethodInfos);
-    EXPECT_EQ(after.liveClassInfos, before_.liveClassInfos);
-    EXPECT_EQ(after.liveSignatures, before_.liveSignatures);
-    EXPECT_EQ(after.liveDataTypes, before_.liveDataTypes);
-    EXPECT_EQ(after.liveConversions, before_.liveConversions);
-    EXPECT_EQ(after.liveArrays, before_.liveArrays);
-    EXPECT_EQ(after.liveBuffers, before_.liveBuffers);
+    host_test::expectLiveCountsAsIn(before_);
 }
 
 }  // namespace

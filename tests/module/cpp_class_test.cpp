@@ -169,13 +169,7 @@ TEST_F(CppClassTest, NothingLeaks) {
 
     // Discarding the VVM frees the class, its method infos and their signatures.
     discardVvm();
-    auto const after = rt().counters();
-    EXPECT_EQ(after.liveInstances, before_.liveInstances);
-    EXPECT_EQ(after.liveMethodInfos, before_.liveMethodInfos);
-    EXPECT_EQ(after.liveClassInfos, before_.liveClassInfos);
-    EXPECT_EQ(after.liveNamespaceInfos, before_.liveNamespaceInfos);
-    EXPECT_EQ(after.liveSignatures, before_.liveSignatures);
-    EXPECT_EQ(after.liveArrays, before_.liveArrays);
+    host_test::expectLiveCountsAsIn(before_);
 }
 
 }  // namespace

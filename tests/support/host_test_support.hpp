@@ -218,7 +218,8 @@ struct PropertyRow {
 };
 
 // The property of that name: type, access, whether its value may hold host
-// objects; visible, not static, transient or sealed, with no description.
+// objects; visible, not static or sealed, with no description, and transient
+// exactly when it lacks an accessor.
 inline void expectProperty(PropertyRow const& row) {
     SCOPED_TRACE(row.classId + " " + row.name);
     velk::COSPropInfo* p = rt().findProperty(row.classId, row.name);
@@ -230,7 +231,8 @@ inline void expectProperty(PropertyRow const& row) {
     EXPECT_STREQ(p->getDescription(), "");
     EXPECT_FALSE(p->isStatic());
     EXPECT_TRUE(p->isVisible());
-    EXPECT_FALSE(p->isTransient());
+    EXPECT_EQ(p->isTransient(),
+              row.getAccess == velk::MemberAccessNone || row.setAccess == velk::MemberAccessNone);
     EXPECT_FALSE(p->isSealed());
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 namespace sample_tests {
@@ -22,15 +21,6 @@ protected:
     }
     static std::string dayFromDate(Value const& week, std::int32_t date) {
         return rt().callMethod(week, "dayFromDate", {Value::of<std::int32_t>(date)}).outputs.at(0).text();
-    }
-    // The text of the std::out_of_range a call raised ("" when none).
-    static std::string outOfRange(std::function<void()> const& f) {
-        try {
-            f();
-        } catch (std::out_of_range const& e) {
-            return e.what();
-        }
-        return {};
     }
 };
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,15 +34,6 @@ protected:
         std::vector<std::string> result;
         for (std::uint64_t i = 0; i < n; ++i) result.push_back(nameOf(find(c, i)));
         return result;
-    }
-    // The text of the std::out_of_range a call raised ("" when none).
-    static std::string outOfRange(std::function<void()> const& f) {
-        try {
-            f();
-        } catch (std::out_of_range const& e) {
-            return e.what();
-        }
-        return {};
     }
 };
 

@@ -354,28 +354,54 @@ void releaseValue(ReleaseFunction release, velk::COSInterface* object, velk::COS
     if constexpr (Converter<T>::isArray) matrix::destroyArray(value.array());
 }
 
-}  // namespace property_detail
-
-template <class T, class C, class GetterFn, class Ret = T>
-class ClassGetter : public Getter {
+// What every getter form does with the value its Derived::call(object)
+// reads: the slot, the type name, the release, the host objects in it.
+template <class T, class Derived>
+class GetterSteps : public Getter {
 public:
-    explicit ClassGetter(GetterFn accessor, ReleaseFunction release = nullptr) noexcept
-        : accessor_(accessor), release_(release) {}
+    explicit GetterSteps(ReleaseFunction release) noexcept : release_(release) {}
 
-    velk::COSValue getValue(velk::COSInterface* object) const override {
-        return property_detail::toSlot<T>(call(object));
-    }
+    velk::COSValue getValue(velk::COSInterface* object) const override { return toSlot<T>(derived().call(object)); }
     char const* getTypeName() const override { return Converter<T>::typeNameText(); }
-    ~ClassGetter() override = default;
+    ~GetterSteps() override = default;
     void releaseValue(velk::COSInterface* object, velk::COSValue value) const override {
         property_detail::releaseValue<T>(release_, object, value);
     }
     velk::Enumeration<velk::COSInterface*> getInterfaces(velk::COSInterface* object) const override {
-        return property_detail::interfacesOf<T>(call(object));
+        return interfacesOf<T>(derived().call(object));
     }
-    bool canContainInterfaces() const override { return property_detail::reportsInterfaces<T>; }
+    bool canContainInterfaces() const override { return reportsInterfaces<T>; }
 
 private:
+    Derived const& derived() const noexcept { return static_cast<Derived const&>(*this); }
+
+    ReleaseFunction release_;
+};
+
+// What every setter form of a class does: converts the slot and the object,
+// then has Derived::assign(self, value) store the value.
+template <class T, class C, class Derived>
+class SetterSteps : public Setter {
+public:
+    void setValue(velk::COSInterface* object, velk::COSValue value) const override {
+        writeValue<T, C>(object, value, [this](C* self, auto&& v) {
+            static_cast<Derived const&>(*this).assign(self, std::forward<decltype(v)>(v));
+        });
+    }
+    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
+    ~SetterSteps() override = default;
+};
+
+}  // namespace property_detail
+
+template <class T, class C, class GetterFn, class Ret = T>
+class ClassGetter : public property_detail::GetterSteps<T, ClassGetter<T, C, GetterFn, Ret>> {
+public:
+    explicit ClassGetter(GetterFn accessor, ReleaseFunction release = nullptr) noexcept
+        : ClassGetter::GetterSteps(release), accessor_(accessor) {}
+
+private:
+    friend property_detail::GetterSteps<T, ClassGetter>;
     Ret call(velk::COSInterface* object) const {
         C* self = property_detail::nativeObject<C>(object);
         validateSelfPointer(self);
@@ -383,45 +409,31 @@ private:
     }
 
     GetterFn accessor_;
-    ReleaseFunction release_;
 };
 
 template <class T, class C, class SetterFn>
-class ClassSetter : public Setter {
+class ClassSetter : public property_detail::SetterSteps<T, C, ClassSetter<T, C, SetterFn>> {
 public:
     explicit ClassSetter(SetterFn accessor) noexcept : accessor_(accessor) {}
 
-    void setValue(velk::COSInterface* object, velk::COSValue value) const override {
-        property_detail::writeValue<T, C>(object, value,
-                                          [this](C* self, auto&& v) { (self->*accessor_)(std::forward<decltype(v)>(v)); });
-    }
-    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
-    ~ClassSetter() override = default;
-
 private:
+    friend property_detail::SetterSteps<T, C, ClassSetter>;
+    template <class V>
+    void assign(C* self, V&& v) const {
+        (self->*accessor_)(std::forward<V>(v));
+    }
+
     SetterFn accessor_;
 };
 
 template <class T, class C, class Fn, class Ret = T>
-class AdaptedClassGetter : public Getter {
+class AdaptedClassGetter : public property_detail::GetterSteps<T, AdaptedClassGetter<T, C, Fn, Ret>> {
 public:
     explicit AdaptedClassGetter(Fn accessor, ReleaseFunction release = nullptr) noexcept
-        : accessor_(accessor), release_(release) {}
-
-    velk::COSValue getValue(velk::COSInterface* object) const override {
-        return property_detail::toSlot<T>(call(object));
-    }
-    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
-    ~AdaptedClassGetter() override = default;
-    void releaseValue(velk::COSInterface* object, velk::COSValue value) const override {
-        property_detail::releaseValue<T>(release_, object, value);
-    }
-    velk::Enumeration<velk::COSInterface*> getInterfaces(velk::COSInterface* object) const override {
-        return property_detail::interfacesOf<T>(call(object));
-    }
-    bool canContainInterfaces() const override { return property_detail::reportsInterfaces<T>; }
+        : AdaptedClassGetter::GetterSteps(release), accessor_(accessor) {}
 
 private:
+    friend property_detail::GetterSteps<T, AdaptedClassGetter>;
     Ret call(velk::COSInterface* object) const {
         C* self = property_detail::nativeObject<C>(object);
         validateSelfPointer(self);
@@ -429,46 +441,35 @@ private:
     }
 
     Fn accessor_;
-    ReleaseFunction release_;
 };
 
 template <class T, class C, class Fn>
-class AdaptedClassSetter : public Setter {
+class AdaptedClassSetter : public property_detail::SetterSteps<T, C, AdaptedClassSetter<T, C, Fn>> {
 public:
     explicit AdaptedClassSetter(Fn accessor) noexcept : accessor_(accessor) {}
 
-    void setValue(velk::COSInterface* object, velk::COSValue value) const override {
-        property_detail::writeValue<T, C>(object, value,
-                                          [this](C* self, auto&& v) { accessor_(self, std::forward<decltype(v)>(v)); });
-    }
-    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
-    ~AdaptedClassSetter() override = default;
-
 private:
+    friend property_detail::SetterSteps<T, C, AdaptedClassSetter>;
+    template <class V>
+    void assign(C* self, V&& v) const {
+        accessor_(self, std::forward<V>(v));
+    }
+
     Fn accessor_;
 };
 
 template <class T, class Ret = T>
-class ClasslessGetter : public Getter {
+class ClasslessGetter : public property_detail::GetterSteps<T, ClasslessGetter<T, Ret>> {
 public:
     using Fn = Ret (*)();
     explicit ClasslessGetter(Fn accessor, ReleaseFunction release = nullptr) noexcept
-        : accessor_(accessor), release_(release) {}
-
-    velk::COSValue getValue(velk::COSInterface*) const override { return property_detail::toSlot<T>(accessor_()); }
-    char const* getTypeName() const override { return Converter<T>::typeNameText(); }
-    ~ClasslessGetter() override = default;
-    void releaseValue(velk::COSInterface* object, velk::COSValue value) const override {
-        property_detail::releaseValue<T>(release_, object, value);
-    }
-    velk::Enumeration<velk::COSInterface*> getInterfaces(velk::COSInterface*) const override {
-        return property_detail::interfacesOf<T>(accessor_());
-    }
-    bool canContainInterfaces() const override { return property_detail::reportsInterfaces<T>; }
+        : ClasslessGetter::GetterSteps(release), accessor_(accessor) {}
 
 private:
+    friend property_detail::GetterSteps<T, ClasslessGetter>;
+    Ret call(velk::COSInterface*) const { return accessor_(); }
+
     Fn accessor_;
-    ReleaseFunction release_;
 };
 
 // Declaring properties.  Each form makes the accessor objects for its native
