@@ -77,6 +77,7 @@ zxArray* createObjectArray(std::size_t m, std::size_t n, ClassId const& classId)
 
 void placeElement(zxArray* result, std::size_t index, zxArray* single) {
     matrix::from_vopsal const holder(single);
+    if (countArrayElements(single) == 0) return;  // a null object: the element stays empty
     velk::COSInterfacePtr const object = omGetArrayElement(single, 0);
     omSetArrayElement(result, index, object);
 }

@@ -43,8 +43,13 @@ bool PropertyImplBase::canContainInterfaces() const { return attributes_.canCont
 // ---------------------------------------------------------------------------
 // PropertyImpl
 
-PropertyImpl::PropertyImpl(String const& name, Getter* getter, Setter* setter, PropertyAttributes attributes)
-    : PropertyImplBase(name, attributes, ""), getter_(getter), setter_(setter) {}
+PropertyImpl::PropertyImpl(String const& name, Getter* getter, Setter* setter, PropertyAttributes attributes) try
+    : PropertyImplBase(name, attributes, ""), getter_(getter), setter_(setter) {
+} catch (...) {
+    // The property owns its accessors from the call on, also when it cannot be built.
+    delete getter;
+    delete setter;
+}
 
 PropertyImpl::PropertyImpl(String const& name, Getter* getter, PropertyAttributes attributes)
     : PropertyImpl(name, getter, nullptr, attributes) {}

@@ -380,6 +380,20 @@ TEST_F(ObjectConversion, VectorOfSelfReportingObjectsIsHeterogeneous1ByN) {
     EXPECT_EQ(in.get(), shapes);
 }
 
+TEST_F(ObjectConversion, ANullPointerInAVectorLeavesItsElementEmpty) {
+    Square sq;
+    std::vector<Shape*> const shapes = {nullptr, &sq};
+    velk::COSValue s;
+    Converter<std::vector<Shape*>>::toSlot(s, shapes);
+    Value const out = taken(s);
+    EXPECT_EQ(velk_host::zx::dimensions(out.get()), (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_FALSE(out.object(0));
+    EXPECT_EQ(out.object(1)->getClass()->getClassID(), id("F1Square"));
+
+    Converter<std::vector<Shape*>>::In in(slot(out));
+    EXPECT_EQ(in.get(), shapes);
+}
+
 TEST_F(ObjectConversion, VectorInReadsEveryElementWhateverTheShape) {
     Thing a(1), b(2), c(3), d(4);
     std::vector<velk::COSInterfacePtr> elements;

@@ -23,9 +23,11 @@ char const kUsage[] =
     "\n"
     "  FILE...          run each script (none: read stdin, prompting on a terminal)\n"
     "\n"
-    "  --module PATH    the module to load (default: lib/libvelk_factory.so beside the program)\n"
-    "  --describe [NAME] load the module, initialize a VVM and print what it registered\n"
-    "                   (everything, or one package, namespace or class)\n"
+    "  --module PATH    the module to load\n"
+    "                   (default: lib/libvelk_factory.so beside the program)\n"
+    "  --describe [NAME]\n"
+    "                   load the module, initialize a VVM and print what it\n"
+    "                   registered (everything, or one package, namespace or class)\n"
     "  --help           print this text\n";
 
 int usageError(std::string const& why) {
