@@ -38,13 +38,6 @@ int compareUnits(std::u16string const& a, std::u16string const& b) noexcept {
     return a.size() < b.size() ? -1 : 1;
 }
 
-COSValue deepCopy(COSValue v) {
-    if (isAbsent(v)) return {};
-    zxArray* copy = matrix::zxCreateDeepCopy(v.array());
-    matrix::zxSetArrayScope(copy, 0);
-    return COSValue::fromArray(copy);
-}
-
 COSValue sharedCopyForHost(COSValue v) {
     return COSValue::fromArray(matrix::zxCreateSharedCopyNotOnArrayList(v.array()));
 }
@@ -52,16 +45,33 @@ COSValue sharedCopyForHost(COSValue v) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// What both types answer alike
+
+namespace detail {
+
+int StringDataTypeCommon::getKind() const { return 7; }
+char const* StringDataTypeCommon::getCategory() const { return "Fundamental"; }
+int StringDataTypeCommon::getSubKind() const { return 0; }
+
+COSValue StringDataTypeCommon::copyValue(COSValue value) const {
+    if (isAbsent(value)) return {};
+    zxArray* copy = matrix::zxCreateDeepCopy(value.array());
+    matrix::zxSetArrayScope(copy, 0);
+    return COSValue::fromArray(copy);
+}
+
+void StringDataTypeCommon::destroyValue(COSValue value) const { matrix::destroyArray(value.array()); }
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
 // VelkFactoryString
 
-VelkFactoryString::VelkFactoryString() noexcept : velk::COSDataType(velk::OverloadsKeyOperationsNo) {}
+VelkFactoryString::VelkFactoryString() noexcept = default;
 VelkFactoryString::~VelkFactoryString() = default;
 
 char const* VelkFactoryString::getNativeTypeName() const { return "fl::ustring"; }
 char const* VelkFactoryString::getName() const { return "VelkFactoryString scalar"; }
-int VelkFactoryString::getKind() const { return 7; }
-char const* VelkFactoryString::getCategory() const { return "Fundamental"; }
-int VelkFactoryString::getSubKind() const { return 0; }
 
 bool VelkFactoryString::isEqual(COSValue a, COSValue b) const {
     if (isAbsent(a) || isAbsent(b)) return isAbsent(a) && isAbsent(b);
@@ -78,10 +88,6 @@ std::size_t VelkFactoryString::getValueByteSize(COSValue value) const {
     if (isAbsent(value)) return 0;
     return 2 * (extractString(value.array()).size() + 1);
 }
-
-COSValue VelkFactoryString::copyValue(COSValue value) const { return deepCopy(value); }
-
-void VelkFactoryString::destroyValue(COSValue value) const { matrix::destroyArray(value.array()); }
 
 bool VelkFactoryString::matches(COSValue value, COSValue pattern) const {
     std::u16string const text = extractString(value.array());
@@ -114,14 +120,11 @@ COSValue VelkFactoryString::Conversion::convert(COSValue value) {
 // ---------------------------------------------------------------------------
 // VelkFactoryStringVector
 
-VelkFactoryStringVector::VelkFactoryStringVector() noexcept : velk::COSDataType(velk::OverloadsKeyOperationsNo) {}
+VelkFactoryStringVector::VelkFactoryStringVector() noexcept = default;
 VelkFactoryStringVector::~VelkFactoryStringVector() = default;
 
 char const* VelkFactoryStringVector::getNativeTypeName() const { return "std::vector<fl::ustring>"; }
 char const* VelkFactoryStringVector::getName() const { return "VelkFactoryString vector"; }
-int VelkFactoryStringVector::getKind() const { return 7; }
-char const* VelkFactoryStringVector::getCategory() const { return "Fundamental"; }
-int VelkFactoryStringVector::getSubKind() const { return 0; }
 
 bool VelkFactoryStringVector::isEqual(COSValue a, COSValue b) const {
     if (isAbsent(a) || isAbsent(b)) return isAbsent(a) && isAbsent(b);
@@ -136,10 +139,6 @@ std::size_t VelkFactoryStringVector::getValueByteSize(COSValue value) const {
     for (std::u16string const& text : extractU16StringVector(value.array())) units += text.size() + 1;
     return 2 * units;
 }
-
-COSValue VelkFactoryStringVector::copyValue(COSValue value) const { return deepCopy(value); }
-
-void VelkFactoryStringVector::destroyValue(COSValue value) const { matrix::destroyArray(value.array()); }
 
 VelkFactoryStringVector::Conversion::Conversion() noexcept = default;
 VelkFactoryStringVector::Conversion::~Conversion() = default;

@@ -41,8 +41,7 @@ char* Prop::allocator() {
 }
 
 char const* Prop::tossCookies(char const* text) {
-    // No text (a value that is not a char array, passed in raw mode) counts as empty.
-    std::size_t const length = text ? std::strlen(text) : 0;
+    std::size_t const length = std::strlen(text);
     if (length < 5)
         throw velk::factory::Exception("Jorvel");
     if (length < 10)

@@ -10,7 +10,7 @@
 
 #include <velk/cos.hpp>
 
-VFDT::VFDT(double x, char* str, int num) : x_(x), str_(str ? str : ""), num_(num) {}
+VFDT::VFDT(double x, char* str, int num) : x_(x), str_(str), num_(num) {}
 
 // VFDT is bound by its address; VFVT is a value class whose constructor
 // stores no registry entry.

@@ -25,14 +25,14 @@ public:
 
 class VFDT {
 public:
-    // X, Str (up to its terminating zero; no text gives the empty text) and Num.
+    // X, Str (up to its terminating zero) and Num.
     VFDT(double x, char* str, int num);
 
     double getX() const { return x_; }
     void setX(double value) { x_ = value; }
     char const* getStr() { return str_.c_str(); }
-    // Copied up to the terminating zero; a null pointer stores the empty text.
-    void setStr(char const* text) { str_ = text ? text : ""; }
+    // Copied up to the terminating zero.
+    void setStr(char const* text) { str_ = text; }
     int getNum() const { return num_; }
     void setNum(int value) { num_ = value; }
     signed char getV8() const { return v8_; }

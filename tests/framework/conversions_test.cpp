@@ -176,6 +176,15 @@ TEST_F(TextConversion, CStringIsHeldForTheCallAndReleased) {
     EXPECT_EQ(taken(s).text(), "");
 }
 
+TEST_F(TextConversion, AValueWithoutTextPassesAsTheEmptyCString) {
+    // Only a raw call can bring one: the host checks "char" inputs.
+    Value const number = Value::number(3);
+    Converter<char const*>::In in(slot(number));
+    ASSERT_NE(in.get(), nullptr);
+    EXPECT_STREQ(in.get(), "");
+    EXPECT_EQ(buffersSinceStart(), 0u);
+}
+
 TEST_F(TextConversion, StringsBothWays) {
     Value const text = Value::chars("h\xC3\xA9llo");
     Converter<std::string const&>::In in(slot(text));

@@ -196,7 +196,9 @@ public:
 };
 
 // The holder of a C-string argument: a UTF-8 copy of the host char array
-// (zxArrayToString_UTF8), released with zxFreeEx when the holder goes.
+// (zxArrayToString_UTF8), released with zxFreeEx when the holder goes.  A value
+// that holds no text (the host gives no buffer) passes as the empty text, so
+// native code never receives a null C string.
 template <>
 class Marshaler<CharPtrPolicy>::FromV<char*> {
 public:
@@ -205,12 +207,13 @@ public:
     FromV& operator=(FromV const&) = delete;
     virtual ~FromV();
 
-    char* get() const noexcept { return buffer_; }
+    char* get() const noexcept { return buffer_ ? buffer_ : &empty_; }
     void const* address() const noexcept { return &buffer_; }
     static constexpr bool mayBeNull = false;
 
 private:
     char* buffer_;
+    mutable char empty_ = '\0';
 };
 
 namespace detail {
@@ -517,7 +520,6 @@ struct ConverterImpl<void> {
     using policy = Marshaler<PrimitivePolicy>;
     static constexpr bool isArray = false;
     static char const* typeNameText() noexcept { return "void"; }
-    static ClassId typeName() { return velk::internal::makeInterned("void"); }
 };
 
 // Numbers.
@@ -527,7 +529,6 @@ struct ConverterImpl<X> {
     using policy = Marshaler<PrimitivePolicy>;
     static constexpr bool isArray = false;
     static char const* typeNameText() noexcept { return numberTypeName<X>(); }
-    static ClassId typeName() { return velk::internal::makeInterned(numberTypeName<X>()); }
 
     static X read(velk::COSValue slot) noexcept {
         if constexpr (std::is_same_v<X, float>)
@@ -562,7 +563,6 @@ struct ConverterImpl<bool> {
     using policy = Marshaler<PrimitivePolicy>;
     static constexpr bool isArray = false;
     static char const* typeNameText() noexcept { return "logical scalar"; }
-    static ClassId typeName() { return velk::internal::makeInterned("logical scalar"); }
     class In {
     public:
         explicit In(velk::COSValue slot) noexcept : value_(slot.raw() != 0) {}
@@ -583,7 +583,6 @@ struct ConverterImpl<X> {
     using policy = Marshaler<CharPolicy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return "char"; }
-    static ClassId typeName() { return velk::internal::makeInterned("char"); }
     class In {
     public:
         explicit In(velk::COSValue slot) : value_(static_cast<X>(detail::conv::charFrom(slot.array()))) {}
@@ -603,7 +602,6 @@ struct ConverterImpl<char*> {
     using policy = Marshaler<CharPtrPolicy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return "char"; }
-    static ClassId typeName() { return velk::internal::makeInterned("char"); }
     using In = Marshaler<CharPtrPolicy>::FromV<char*>;
     static void toSlot(velk::COSValue& slot, char const* text) { slot.setArray(detail::conv::textTo(text)); }
 };
@@ -613,7 +611,6 @@ struct ConverterImpl<std::string> {
     using policy = Marshaler<StringPolicy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return "char"; }
-    static ClassId typeName() { return velk::internal::makeInterned("char"); }
     struct In : ValueIn<std::string> {
         explicit In(velk::COSValue slot) : ValueIn<std::string>(detail::conv::stdStringFrom(slot.array())) {}
     };
@@ -625,7 +622,6 @@ struct ConverterImpl<std::u16string> {
     using policy = Marshaler<UnicodeStringPolicy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return "VelkFactoryString scalar"; }
-    static ClassId typeName() { return velk::internal::makeInterned("VelkFactoryString scalar"); }
     struct In : ValueIn<std::u16string> {
         explicit In(velk::COSValue slot) : ValueIn<std::u16string>(detail::conv::u16StringFrom(slot.array())) {}
     };
@@ -637,7 +633,6 @@ struct StringCollectionConverter {
     using policy = Marshaler<DataTypePolicy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return "VelkFactoryString vector"; }
-    static ClassId typeName() { return velk::internal::makeInterned("VelkFactoryString vector"); }
     static X read(zxArray const* array) {
         if constexpr (std::is_same_v<X, std::vector<std::string>>)
             return detail::conv::stdStringVectorFrom(array);
@@ -665,7 +660,6 @@ struct ConverterImpl<X> {
     using policy = Marshaler<EnumClassPolicy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return "char vector"; }
-    static ClassId typeName() { return velk::internal::makeInterned("char vector"); }
     struct In : ValueIn<X> {
         explicit In(velk::COSValue slot) : ValueIn<X>(EnumNames<X>::fromName(detail::conv::stdStringFrom(slot.array()))) {}
     };
@@ -682,7 +676,6 @@ struct ConverterImpl<C> {
     using policy = Marshaler<typename BindingTraits<C>::policy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return BindingTraits<C>::classIdText(); }
-    static ClassId typeName() { return velk::internal::makeInterned(BindingTraits<C>::classIdText()); }
     class In {
     public:
         explicit In(velk::COSValue slot) : object_(fetch<C>(slot.array(), classIdOf<C>())) {}
@@ -703,7 +696,6 @@ struct ConverterImpl<C*> {
     using policy = Marshaler<typename BindingTraits<C>::policy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return BindingTraits<C>::classIdText(); }
-    static ClassId typeName() { return velk::internal::makeInterned(BindingTraits<C>::classIdText()); }
     class In {
     public:
         explicit In(velk::COSValue slot) : object_(fetch<C>(slot.array(), classIdOf<C>())) {}
@@ -723,7 +715,6 @@ struct SharedConverter {
     using policy = Marshaler<typename BindingTraits<C>::policy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return BindingTraits<C>::classIdText(); }
-    static ClassId typeName() { return velk::internal::makeInterned(BindingTraits<C>::classIdText()); }
 
     // The shared pointer of an object from its weak self-reference (bad_weak_ptr when none).
     static Ptr<C> lock(C* object) {
@@ -802,7 +793,6 @@ struct ConverterImpl<std::vector<E>> {
     static constexpr bool isValues = std::is_same_v<E, C>;
     static constexpr bool isPointers = std::is_same_v<E, C*>;
     static char const* typeNameText() { return vectorTypeNameText<C>(); }
-    static ClassId typeName() { return velk::internal::makeInterned(vectorTypeNameText<C>()); }
 
     static std::vector<E> read(zxArray const* array) {
         std::vector<E> result;
@@ -874,7 +864,6 @@ struct ConverterImpl<X> {
     using policy = Marshaler<ZxArrayPolicy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return "any"; }
-    static ClassId typeName() { return velk::internal::makeInterned("any"); }
     struct In : ValueIn<X> {
         explicit In(velk::COSValue slot) : ValueIn<X>(X(slot.array())) {}
     };
@@ -890,7 +879,6 @@ struct ConverterImpl<X> {
     using policy = Marshaler<ZxArrayReferenceCountedPolicy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return "any"; }
-    static ClassId typeName() { return velk::internal::makeInterned("any"); }
     struct In : ValueIn<X> {
         explicit In(velk::COSValue slot) : ValueIn<X>(X(slot.array())) {}
     };
@@ -902,9 +890,12 @@ struct ConverterImpl<X> {
     }
 };
 
-// The trait on a type exactly as declared.
+// The trait on a type exactly as declared.  Each rule names its host type once
+// (typeNameText); the interned name is made from it here.
 template <class T>
-struct Converter : ConverterImpl<Normalize<T>> {};
+struct Converter : ConverterImpl<Normalize<T>> {
+    static ClassId typeName() { return velk::internal::makeInterned(ConverterImpl<Normalize<T>>::typeNameText()); }
+};
 
 }  // namespace impl
 

@@ -6,8 +6,6 @@
 // host string for the scalar, a cell or host string array for the vector).
 // Each type comes with a conversion from any host value.  The host owns the
 // types and conversions once they are registered.
-//
-// Owner: F3.
 #pragma once
 
 #include <velk/cos.hpp>
@@ -16,22 +14,31 @@
 
 namespace velk::factory {
 
-class VelkFactoryString : public velk::COSDataType, public velk::RegexpComparison {
+namespace detail {
+// What both string data types answer alike: kind 7, category "Fundamental",
+// sub-kind 0; a value is copied deeply (scope 0) and destroyed as an array.
+class StringDataTypeCommon : public velk::COSDataType {
+public:
+    StringDataTypeCommon() noexcept : velk::COSDataType(velk::OverloadsKeyOperationsNo) {}
+    int getKind() const override;
+    char const* getCategory() const override;
+    int getSubKind() const override;
+    velk::COSValue copyValue(velk::COSValue value) const override;  // absent stays absent
+    void destroyValue(velk::COSValue value) const override;
+};
+}  // namespace detail
+
+class VelkFactoryString : public detail::StringDataTypeCommon, public velk::RegexpComparison {
 public:
     VelkFactoryString() noexcept;
     ~VelkFactoryString() override;
 
     char const* getNativeTypeName() const override;  // "fl::ustring"
     char const* getName() const override;            // "VelkFactoryString scalar"
-    int getKind() const override;                    // 7
-    char const* getCategory() const override;        // "Fundamental"
-    int getSubKind() const override;                 // 0
     bool isEqual(velk::COSValue a, velk::COSValue b) const override;
     // -1, 0, 1 by UTF-16 code units; 2 when exactly one value is absent.
     int compare(velk::COSValue a, velk::COSValue b) const override;
     std::size_t getValueByteSize(velk::COSValue value) const override;
-    velk::COSValue copyValue(velk::COSValue value) const override;
-    void destroyValue(velk::COSValue value) const override;
 
     // Whether the pattern (a regular expression) matches somewhere in the text.
     bool matches(velk::COSValue value, velk::COSValue pattern) const override;
@@ -45,22 +52,17 @@ public:
     };
 };
 
-class VelkFactoryStringVector : public velk::COSDataType {
+class VelkFactoryStringVector : public detail::StringDataTypeCommon {
 public:
     VelkFactoryStringVector() noexcept;
     ~VelkFactoryStringVector() override;
 
     char const* getNativeTypeName() const override;  // "std::vector<fl::ustring>"
     char const* getName() const override;            // "VelkFactoryString vector"
-    int getKind() const override;                    // 7
-    char const* getCategory() const override;        // "Fundamental"
-    int getSubKind() const override;                 // 0
     bool isEqual(velk::COSValue a, velk::COSValue b) const override;
     // 0 when equal, 2 otherwise (vectors have no order).
     int compare(velk::COSValue a, velk::COSValue b) const override;
     std::size_t getValueByteSize(velk::COSValue value) const override;
-    velk::COSValue copyValue(velk::COSValue value) const override;
-    void destroyValue(velk::COSValue value) const override;
 
     class Conversion : public velk::COSTypeConversion {
     public:

@@ -6,8 +6,6 @@
 // its own catalogue.  Most errors are first handed to the host's legacy error
 // path (matrix::detail::do_legacy_zx_error) and then thrown; a few are only
 // thrown.
-//
-// Owner: F3.
 #pragma once
 
 #include <foundation/core/except/exception.hpp>

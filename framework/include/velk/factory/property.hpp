@@ -22,8 +22,6 @@
 // Pointers of classes bound as themselves or as full::Wrappable report the
 // host object bound to the value (getInterfaces); every other type reports
 // none.
-//
-// Owner: F3.
 #pragma once
 
 #include <velk/factory/conversions.hpp>

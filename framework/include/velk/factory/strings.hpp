@@ -12,8 +12,6 @@
 // elements skipped) or a cell of char arrays; anything else raises
 // must_be_cell_array, a cell element that is not a char array must_be_string
 // with its zero-based index, and a repeated text in a set no_duplicates.
-//
-// Owner: F3.
 #pragma once
 
 #include <tavenholt/string_array.hpp>
