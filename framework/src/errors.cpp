@@ -31,6 +31,10 @@ void impl::validateSelfPointer(void const* const p) {
 
 // ---------------------------------------------------------------------------
 
+char const* NoObject::what() const noexcept { return "no object to refer to"; }
+
+// ---------------------------------------------------------------------------
+
 Exception::Exception(std::string const& message) : message_(message), identifier_("dserr:so:there") {}
 
 Exception::Exception(Exception const& other) = default;

@@ -55,10 +55,10 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     registerAdder(package);  // 16
     registerVFDTAndVFVT(package);  // 17
     registerVectorStringIO(package);  // 18
-    // 19: registerSharedBase(package);
-    // 20: registerSharedDerived(package);
-    // 21: registerStdSharedBase(package);
-    // 22: registerStdSharedDerived(package);
+    registerSharedBase(package);  // 19
+    registerSharedDerived(package);  // 20
+    registerStdSharedBase(package);  // 21
+    registerStdSharedDerived(package);  // 22
     registerCppClass(package);  // 23
     velk::factory::detail::initStringDataTypes();  // 24
     velk::factory::addPackageFunction(package, "testPkgStuff", &testPkgStuff, "");  // 25

@@ -96,6 +96,15 @@ namespace impl {
 void validateSelfPointer(void const* const p);
 }  // namespace impl
 
+// Raised by a native function whose result is a reference to an object of a
+// bound class (C& or C const&) when there is no object to refer to.  A method
+// object gives the host the empty object array of C instead; native callers
+// see an error (they test for an object through a pointer form first).
+class NoObject : public std::exception {
+public:
+    char const* what() const noexcept override;
+};
+
 // The framework's own user error, for native code that fails with a message
 // of its own.  Thrown directly, without the legacy error path.
 class Exception : public foundation::core::except::Exception<foundation::core::except::IUserException, std::exception, void> {

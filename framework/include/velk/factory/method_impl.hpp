@@ -30,7 +30,9 @@
 // the object (when objectFirst) and every argument of a bound class taken by
 // value or reference with impl::validateSelfPointer, calls, and converts the
 // result: void writes nothing; one result raises *nOut 0 to 1 and writes
-// nothing for a negative count; a std::tuple fills out[0 .. *nOut-1].
+// nothing for a negative count; a std::tuple fills out[0 .. *nOut-1].  A
+// reference result of a bound class whose callable raises NoObject gives the
+// empty object array of the class.
 // Converted temporaries live until the outputs are written.
 #pragma once
 
@@ -48,6 +50,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <tuple>
 #include <type_traits>
@@ -213,6 +216,11 @@ template <class... T>
 inline constexpr bool firstIsObject = false;
 template <class T0, class... T>
 inline constexpr bool firstIsObject<T0, T...> = isBound<std::remove_pointer_t<std::remove_cvref_t<T0>>>;
+
+// Whether a result is a reference to an object of a bound class.
+template <class R>
+inline constexpr bool refersToObject =
+    std::is_lvalue_reference_v<R> && std::is_class_v<std::remove_cvref_t<R>> && isBound<std::remove_cvref_t<R>>;
 
 template <class In>
 concept OwnsValue = requires { In::ownsValue; } && In::ownsValue;
@@ -433,6 +441,20 @@ private:
         check(held);
         if constexpr (std::is_void_v<R>) {
             apply(held);
+        } else if constexpr (refersToObject<R>) {
+            // A reference result that may have no object (NoObject).
+            using C = std::remove_cvref_t<R>;
+            std::remove_reference_t<R>* object = nullptr;
+            try {
+                object = std::addressof(apply(held));
+            } catch (NoObject const&) {
+            }
+            if (*nOut == 0) *nOut = 1;
+            if (*nOut < 1) return;
+            if (object)
+                Converter<R>::toSlot(out[0], *object);
+            else
+                out[0].setArray(detail::conv::announce(nullptr, classIdOf<C>()));
         } else {
             decltype(auto) result = apply(held);
             if (*nOut == 0) *nOut = 1;

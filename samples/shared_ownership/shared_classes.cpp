@@ -1,0 +1,277 @@
+// The shared-ownership classes "SharedBase", "SharedDerived" (Boost shared
+// pointers), "StdSharedBase" and "StdSharedDerived" (standard shared
+// pointers) of the package "velk_factory": one implementation, instantiated
+// for each family.
+#include "shared_classes.hpp"
+
+#include "registrars.hpp"
+
+#include <velk/factory/class_info.hpp>
+#include <velk/factory/method_impl.hpp>
+#include <velk/factory/property.hpp>
+
+#include <velk/cos.hpp>
+#include <velk/interned.hpp>
+
+#include <utility>
+
+namespace velk::factory::samples {
+
+// ---------------------------------------------------------------------------
+// The native classes
+
+template <class Sample>
+std::atomic<std::int32_t> SharedBaseOf<Sample>::nextId{0};
+
+template <class Sample>
+SharedBaseOf<Sample>::~SharedBaseOf() = default;
+
+template <class Sample>
+int SharedBaseOf<Sample>::referenceKind() {
+    return 0;
+}
+template <class Sample>
+char const* SharedBaseOf<Sample>::getClassName() {
+    return Sample::baseId;
+}
+template <class Sample>
+void SharedBaseOf<Sample>::setId(int value) {
+    id = value;
+}
+template <class Sample>
+int SharedBaseOf<Sample>::getId() const {
+    return id;
+}
+template <class Sample>
+void SharedBaseOf<Sample>::setChild(Ptr c) {
+    if (c.get() != this) child = std::move(c);
+}
+template <class Sample>
+auto SharedBaseOf<Sample>::getChild() const -> Ptr {
+    return child;
+}
+template <class Sample>
+void SharedBaseOf<Sample>::setChildren(std::vector<Ptr> const& v) {
+    children = v;
+}
+template <class Sample>
+auto SharedBaseOf<Sample>::getChildren() const -> std::vector<Ptr> {
+    return children;
+}
+
+template <class Sample>
+auto SharedBaseOf<Sample>::create() -> Ptr {
+    return Ptr(new SharedBaseOf);  // a failing control block deletes the object
+}
+template <class Sample>
+auto SharedBaseOf<Sample>::clone() -> Ptr {
+    Ptr copy = create();
+    copy->setId(getId());
+    return copy;
+}
+template <class Sample>
+SharedBaseOf<Sample>* SharedBaseOf<Sample>::getNewInstance() const {
+    return new SharedBaseOf;
+}
+
+template <class Sample>
+SharedBaseOf<Sample>* SharedBaseOf<Sample>::getSharedBase() const {
+    return Held::get();
+}
+template <class Sample>
+SharedBaseOf<Sample>& SharedBaseOf<Sample>::getSharedBaseRef() const {
+    return Held::ref();
+}
+template <class Sample>
+SharedBaseOf<Sample> const& SharedBaseOf<Sample>::getSharedBaseConstRef() const {
+    return Held::ref();
+}
+template <class Sample>
+auto SharedBaseOf<Sample>::getSharedBasePtr() const -> Ptr {
+    return Held::pointer();
+}
+template <class Sample>
+auto SharedBaseOf<Sample>::getSharedBasePtrRef() -> Ptr& {
+    return Held::pointer();
+}
+template <class Sample>
+auto SharedBaseOf<Sample>::getSharedBasePtrConstRef() const -> Ptr const& {
+    return Held::pointer();
+}
+template <class Sample>
+void SharedBaseOf<Sample>::setSharedBase(SharedBaseOf* object) {
+    Held::setObject(object);
+}
+template <class Sample>
+void SharedBaseOf<Sample>::setSharedBaseRef(SharedBaseOf& object) {
+    Held::setObject(&object);
+}
+template <class Sample>
+void SharedBaseOf<Sample>::setSharedBaseConstRef(SharedBaseOf const& object) {
+    Held::setObject(const_cast<SharedBaseOf*>(&object));
+}
+template <class Sample>
+void SharedBaseOf<Sample>::setSharedBasePtr(Ptr shared) {
+    Held::setPointer(shared);
+}
+template <class Sample>
+void SharedBaseOf<Sample>::setSharedBasePtrRef(Ptr& shared) {
+    Held::setPointer(shared);
+}
+template <class Sample>
+void SharedBaseOf<Sample>::setSharedBasePtrConstRef(Ptr const& shared) {
+    Held::setPointer(shared);
+}
+
+template <class Sample>
+SharedDerivedOf<Sample>::~SharedDerivedOf() = default;
+
+template <class Sample>
+char const* SharedDerivedOf<Sample>::getClassName() {
+    return Sample::derivedId;
+}
+template <class Sample>
+auto SharedDerivedOf<Sample>::create() -> Ptr {
+    return Ptr(new SharedDerivedOf);
+}
+
+template <class Sample>
+SharedDerivedOf<Sample>* SharedDerivedOf<Sample>::getSharedDerived() const {
+    return Held::get();
+}
+template <class Sample>
+SharedDerivedOf<Sample>& SharedDerivedOf<Sample>::getSharedDerivedRef() const {
+    return Held::ref();
+}
+template <class Sample>
+SharedDerivedOf<Sample> const& SharedDerivedOf<Sample>::getSharedDerivedConstRef() const {
+    return Held::ref();
+}
+template <class Sample>
+auto SharedDerivedOf<Sample>::getSharedDerivedPtr() const -> Ptr {
+    return Held::pointer();
+}
+template <class Sample>
+auto SharedDerivedOf<Sample>::getSharedDerivedPtrRef() const -> Ptr& {
+    return Held::pointer();
+}
+template <class Sample>
+auto SharedDerivedOf<Sample>::getSharedDerivedPtrConstRef() const -> Ptr const& {
+    return Held::pointer();
+}
+template <class Sample>
+void SharedDerivedOf<Sample>::setSharedDerived(SharedDerivedOf* object) {
+    Held::setObject(object);
+}
+template <class Sample>
+void SharedDerivedOf<Sample>::setSharedDerivedRef(SharedDerivedOf& object) {
+    Held::setObject(&object);
+}
+template <class Sample>
+void SharedDerivedOf<Sample>::setSharedDerivedConstRef(SharedDerivedOf const& object) {
+    Held::setObject(const_cast<SharedDerivedOf*>(&object));
+}
+template <class Sample>
+void SharedDerivedOf<Sample>::setSharedDerivedPtr(Ptr shared) {
+    Held::setPointer(shared);
+}
+template <class Sample>
+void SharedDerivedOf<Sample>::setSharedDerivedPtrRef(Ptr& shared) {
+    Held::setPointer(shared);
+}
+template <class Sample>
+void SharedDerivedOf<Sample>::setSharedDerivedPtrConstRef(Ptr const& shared) {
+    Held::setPointer(shared);
+}
+
+template class SharedBaseOf<BoostSample>;
+template class SharedDerivedOf<BoostSample>;
+template class SharedBaseOf<StdSample>;
+template class SharedDerivedOf<StdSample>;
+
+// ---------------------------------------------------------------------------
+// The class infos
+
+template <class Sample>
+class BaseClassInfo : public Sample::Family::template ClassInfo<SharedBaseOf<Sample>> {
+    using B = SharedBaseOf<Sample>;
+
+public:
+    BaseClassInfo() : Sample::Family::template ClassInfo<B>(Sample::baseName, "") {}
+    ~BaseClassInfo() override = default;
+
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        ClassDefinition def(cls);
+        cls->addSuperclass(velk::internal::makeInterned("vopsal.mixin.Heterogeneous"), true, false, true);
+        defineConstructor(def, &B::create);
+        defineProperty(def, "id", &B::getId, &B::setId);
+        defineProperty(def, "child", &B::getChild, &B::setChild);
+        defineProperty(def, "children", &B::getChildren, &B::setChildren);
+        defineMethod(def, "clone", &B::clone);
+        defineMethod(def, "getSharedBase", &B::getSharedBase);
+        defineMethod(def, "setSharedBase", &B::setSharedBase);
+        defineMethod(def, "getSharedBaseRef", &B::getSharedBaseRef);
+        defineMethod(def, "setSharedBaseRef", &B::setSharedBaseRef);
+        defineMethod(def, "getSharedBaseConstRef", &B::getSharedBaseConstRef);
+        defineMethod(def, "setSharedBaseConstRef", &B::setSharedBaseConstRef);
+        defineMethod(def, "getSharedBasePtr", &B::getSharedBasePtr);
+        defineMethod(def, "setSharedBasePtr", &B::setSharedBasePtr);
+        defineMethod(def, "getSharedBasePtrRef", &B::getSharedBasePtrRef);
+        defineMethod(def, "setSharedBasePtrRef", &B::setSharedBasePtrRef);
+        defineMethod(def, "getSharedBasePtrConstRef", &B::getSharedBasePtrConstRef);
+        defineMethod(def, "setSharedBasePtrConstRef", &B::setSharedBasePtrConstRef);
+        defineMethod(def, "getNewInstance", &B::getNewInstance);
+    }
+};
+
+template <class Sample>
+class DerivedClassInfo : public Sample::Family::template ClassInfo<SharedDerivedOf<Sample>> {
+    using D = SharedDerivedOf<Sample>;
+
+public:
+    DerivedClassInfo() : Sample::Family::template ClassInfo<D>(Sample::derivedName, "") {}
+    ~DerivedClassInfo() override = default;
+
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        ClassDefinition def(cls);
+        cls->addSuperclass(velk::internal::makeInterned(Sample::baseId), true, false, true);
+        defineConstructor(def, &D::create);
+        defineMethod(def, "getSharedDerived", &D::getSharedDerived);
+        defineMethod(def, "setSharedDerived", &D::setSharedDerived);
+        defineMethod(def, "getSharedDerivedRef", &D::getSharedDerivedRef);
+        defineMethod(def, "setSharedDerivedRef", &D::setSharedDerivedRef);
+        defineMethod(def, "getSharedDerivedConstRef", &D::getSharedDerivedConstRef);
+        defineMethod(def, "setSharedDerivedConstRef", &D::setSharedDerivedConstRef);
+        defineMethod(def, "getSharedDerivedPtr", &D::getSharedDerivedPtr);
+        defineMethod(def, "setSharedDerivedPtr", &D::setSharedDerivedPtr);
+        defineMethod(def, "getSharedDerivedPtrRef", &D::getSharedDerivedPtrRef);
+        defineMethod(def, "setSharedDerivedPtrRef", &D::setSharedDerivedPtrRef);
+        defineMethod(def, "getSharedDerivedPtrConstRef", &D::getSharedDerivedPtrConstRef);
+        defineMethod(def, "setSharedDerivedPtrConstRef", &D::setSharedDerivedPtrConstRef);
+    }
+};
+
+}  // namespace velk::factory::samples
+
+namespace velkFactorySharedTests {
+using CosSharedBase = velk::factory::samples::BaseClassInfo<velk::factory::samples::BoostSample>;
+using CosSharedDerived = velk::factory::samples::DerivedClassInfo<velk::factory::samples::BoostSample>;
+}  // namespace velkFactorySharedTests
+
+namespace velkFactoryStdSharedTests {
+using CosStdSharedBase = velk::factory::samples::BaseClassInfo<velk::factory::samples::StdSample>;
+using CosStdSharedDerived = velk::factory::samples::DerivedClassInfo<velk::factory::samples::StdSample>;
+}  // namespace velkFactoryStdSharedTests
+
+void registerSharedBase(velk::COSPackage* package) {
+    package->addClass(new velkFactorySharedTests::CosSharedBase, nullptr, 2);
+}
+void registerSharedDerived(velk::COSPackage* package) {
+    package->addClass(new velkFactorySharedTests::CosSharedDerived, nullptr, 2);
+}
+void registerStdSharedBase(velk::COSPackage* package) {
+    package->addClass(new velkFactoryStdSharedTests::CosStdSharedBase, nullptr, 2);
+}
+void registerStdSharedDerived(velk::COSPackage* package) {
+    package->addClass(new velkFactoryStdSharedTests::CosStdSharedDerived, nullptr, 2);
+}

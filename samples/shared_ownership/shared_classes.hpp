@@ -1,0 +1,209 @@
+// The native classes of the shared-ownership samples, written once over a
+// shared-pointer family and instantiated twice:
+//
+//   velkFactorySharedTests::SharedBase, SharedDerived            Boost shared pointers
+//   velkFactoryStdSharedTests::StdSharedBase, StdSharedDerived   standard shared pointers
+//
+// Every object takes an id from its family's own process-wide counter (the
+// two families never share one).  A base object holds one child and a list
+// of children, all shared.  Each class has twelve holder accessors that work
+// on the calling VVM's Holder of its shared pointer, one per way a native
+// signature passes or returns a shared object; the accessors never use the
+// object they are called on.
+//
+// Ownership: objects are owned by shared pointers only (the host's shared
+// registry while the host holds one, the holders, other objects' children,
+// native callers), except the one getNewInstance hands out, which no shared
+// pointer owns: it is the caller's.
+#pragma once
+
+#include "holder.hpp"
+
+#include <velk/factory/conversions.hpp>
+#include <velk/factory/errors.hpp>
+#include <velk/factory/wrappable.hpp>
+
+#include <boost/shared_ptr.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velk::factory::samples {
+
+// What the samples need of a shared-pointer family.
+struct BoostFamily {
+    template <class T>
+    using Ptr = boost::shared_ptr<T>;
+    using Shareable = full::Shareable;
+    template <class T>
+    using ClassInfo = ShareableHandleClassInfo<T>;
+};
+struct StdFamily {
+    template <class T>
+    using Ptr = std::shared_ptr<T>;
+    using Shareable = full::StdShareable;
+    template <class T>
+    using ClassInfo = StdShareableHandleClassInfo<T>;
+};
+
+// A new owner of an object through its weak self-reference (the family's
+// bad_weak_ptr when no shared pointer owns it); null gives an empty pointer.
+template <class Family, class T>
+typename Family::template Ptr<T> shareOwnership(T* object) {
+    return impl::Converter<typename Family::template Ptr<T>>::lock(object);
+}
+
+// The twelve holder operations of one class T.  The reference forms of an
+// empty holder have no object to refer to: they raise NoObject, which the
+// method objects turn into the empty object array.
+template <class Family, class T>
+struct HeldObject {
+    using Ptr = typename Family::template Ptr<T>;
+
+    static Ptr& pointer() { return tests::Holder<Ptr>::instance(); }
+    static T* get() { return pointer().get(); }
+    static T& ref() {
+        if (T* object = get()) return *object;
+        throw NoObject();
+    }
+    // Shares ownership of the object (an empty holder for null); an object
+    // that no shared pointer owns leaves the holder as it was.
+    static void setObject(T* object) {
+        Ptr shared = shareOwnership<Family>(object);
+        pointer() = std::move(shared);
+    }
+    static void setPointer(Ptr const& shared) { pointer() = shared; }
+};
+
+template <class Sample>
+class SharedDerivedOf;
+
+// The base class.  Sample names the family and the host class names.
+template <class Sample>
+class SharedBaseOf : public Sample::Family::Shareable {
+public:
+    using Family = typename Sample::Family;
+    using Ptr = typename Family::template Ptr<SharedBaseOf>;
+
+    SharedBaseOf() noexcept : id(nextId.fetch_add(1)) {}
+    SharedBaseOf(SharedBaseOf const&) = delete;
+    SharedBaseOf& operator=(SharedBaseOf const&) = delete;
+    ~SharedBaseOf() override;
+
+    int referenceKind() override;
+    char const* getClassName() override;
+    virtual void setId(int value);
+    virtual int getId() const;
+    // Keeps the previous child when c is this object itself.
+    virtual void setChild(Ptr c);
+    virtual Ptr getChild() const;
+    virtual void setChildren(std::vector<Ptr> const& v);
+    virtual std::vector<Ptr> getChildren() const;
+
+    // A new object owned by a new shared pointer (the sole owner).
+    static Ptr create();
+    // A new base object with this object's id (a new id is still drawn).
+    Ptr clone();
+    // A new base object that no shared pointer owns: the caller owns it.
+    SharedBaseOf* getNewInstance() const;
+
+    SharedBaseOf* getSharedBase() const;
+    SharedBaseOf& getSharedBaseRef() const;
+    SharedBaseOf const& getSharedBaseConstRef() const;
+    Ptr getSharedBasePtr() const;
+    Ptr& getSharedBasePtrRef();
+    Ptr const& getSharedBasePtrConstRef() const;
+    void setSharedBase(SharedBaseOf* object);
+    void setSharedBaseRef(SharedBaseOf& object);
+    void setSharedBaseConstRef(SharedBaseOf const& object);
+    void setSharedBasePtr(Ptr shared);
+    void setSharedBasePtrRef(Ptr& shared);
+    void setSharedBasePtrConstRef(Ptr const& shared);
+
+    // The family's id counter: process-wide, never reset.
+    static std::atomic<std::int32_t> nextId;
+
+private:
+    using Held = HeldObject<Family, SharedBaseOf>;
+
+    int id;
+    Ptr child;
+    std::vector<Ptr> children;
+};
+
+template <class Sample>
+class SharedDerivedOf : public SharedBaseOf<Sample> {
+public:
+    using Family = typename Sample::Family;
+    using Ptr = typename Family::template Ptr<SharedDerivedOf>;
+
+    SharedDerivedOf() noexcept = default;
+    ~SharedDerivedOf() override;
+
+    char const* getClassName() override;
+
+    static Ptr create();
+
+    SharedDerivedOf* getSharedDerived() const;
+    SharedDerivedOf& getSharedDerivedRef() const;
+    SharedDerivedOf const& getSharedDerivedConstRef() const;
+    Ptr getSharedDerivedPtr() const;
+    Ptr& getSharedDerivedPtrRef() const;
+    Ptr const& getSharedDerivedPtrConstRef() const;
+    void setSharedDerived(SharedDerivedOf* object);
+    void setSharedDerivedRef(SharedDerivedOf& object);
+    void setSharedDerivedConstRef(SharedDerivedOf const& object);
+    void setSharedDerivedPtr(Ptr shared);
+    void setSharedDerivedPtrRef(Ptr& shared);
+    void setSharedDerivedPtrConstRef(Ptr const& shared);
+
+private:
+    using Held = HeldObject<Family, SharedDerivedOf>;
+
+    // Never set or read.
+    typename Family::template Ptr<SharedBaseOf<Sample>> other;
+};
+
+// The two instances: the family and the class names (class infos, host ids).
+struct BoostSample {
+    using Family = BoostFamily;
+    static constexpr char const* baseName = "SharedBase";
+    static constexpr char const* derivedName = "SharedDerived";
+    static constexpr char const* baseId = "velk_factory.SharedBase";
+    static constexpr char const* derivedId = "velk_factory.SharedDerived";
+};
+struct StdSample {
+    using Family = StdFamily;
+    static constexpr char const* baseName = "StdSharedBase";
+    static constexpr char const* derivedName = "StdSharedDerived";
+    static constexpr char const* baseId = "velk_factory.StdSharedBase";
+    static constexpr char const* derivedId = "velk_factory.StdSharedDerived";
+};
+
+extern template class SharedBaseOf<BoostSample>;
+extern template class SharedDerivedOf<BoostSample>;
+extern template class SharedBaseOf<StdSample>;
+extern template class SharedDerivedOf<StdSample>;
+
+}  // namespace velk::factory::samples
+
+namespace velkFactorySharedTests {
+using SharedBase = velk::factory::samples::SharedBaseOf<velk::factory::samples::BoostSample>;
+using SharedDerived = velk::factory::samples::SharedDerivedOf<velk::factory::samples::BoostSample>;
+}  // namespace velkFactorySharedTests
+
+namespace velkFactoryStdSharedTests {
+using StdSharedBase = velk::factory::samples::SharedBaseOf<velk::factory::samples::StdSample>;
+using StdSharedDerived = velk::factory::samples::SharedDerivedOf<velk::factory::samples::StdSample>;
+}  // namespace velkFactoryStdSharedTests
+
+VELK_FACTORY_BIND_CLASS(velkFactorySharedTests::SharedBase, velk::factory::samples::BoostSample::baseId,
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Shareable>);
+VELK_FACTORY_BIND_CLASS(velkFactorySharedTests::SharedDerived, velk::factory::samples::BoostSample::derivedId,
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Shareable>);
+VELK_FACTORY_BIND_CLASS(velkFactoryStdSharedTests::StdSharedBase, velk::factory::samples::StdSample::baseId,
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::StdShareable>);
+VELK_FACTORY_BIND_CLASS(velkFactoryStdSharedTests::StdSharedDerived, velk::factory::samples::StdSample::derivedId,
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::StdShareable>);
