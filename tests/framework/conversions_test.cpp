@@ -4,6 +4,7 @@
 #include <velk/factory/conversions.hpp>
 
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -449,6 +450,39 @@ TEST_F(SharedConversion, AnObjectNoSharedPointerOwnsGivesBadWeakPtr) {
     Value const empty = Value::emptyObjects("F1Shared");
     Converter<boost::shared_ptr<Shared> const&>::In none(slot(empty));
     EXPECT_FALSE(none.get());
+}
+
+// A shared pointer must share the ownership of an object of its class: a host
+// object without one (no native object, or one of another class) raises
+// null_self, in a single value and as an element of a vector alike.  Only an
+// empty array stands for "no object".
+TEST_F(SharedConversion, AHostObjectWithoutAnObjectOfTheClassRaisesNullSelf) {
+    Thing thing(1);
+    auto const shared = boost::make_shared<Shared>(2);
+    Value const good = bound(static_cast<vf::full::Shareable*>(shared.get()), "F1Shared");
+    Value const foreign = bound(&thing, "F1Thing");
+    Value const mixed = Value::objects(1, 2, "F1Shared", {good.object(), foreign.object()});
+    Value const withHole = Value::objects(1, 2, "F1Shared", {good.object(), nullptr});
+    struct Case {
+        char const* what;
+        std::function<void()> convert;
+    };
+    Case const cases[] = {
+        {"a boost pointer from an object of another class",
+         [&] { Converter<boost::shared_ptr<Shared>>::In{slot(foreign)}; }},
+        {"a std pointer from an object of another class",
+         [&] { Converter<std::shared_ptr<StdShared> const&>::In{slot(foreign)}; }},
+        {"a vector element of another class",
+         [&] { Converter<std::vector<boost::shared_ptr<Shared>>>::In{slot(mixed)}; }},
+        {"an empty vector element", [&] { Converter<std::vector<boost::shared_ptr<Shared>>>::In{slot(withHole)}; }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_test::expectNullSelf(c.convert);
+    }
+    EXPECT_EQ(shared.use_count(), 1);  // no failed conversion kept an owner
+    Converter<std::vector<boost::shared_ptr<Shared>>>::In none(slot(Value::emptyObjects("F1Shared")));
+    EXPECT_TRUE(none.get().empty());
 }
 
 TEST_F(SharedConversion, StdSharedVectorBothWays) {

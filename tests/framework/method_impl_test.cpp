@@ -196,6 +196,55 @@ TEST_F(MethodObject, AFailingOutputConversionFreesTheOutputsBeforeIt) {
     EXPECT_EQ(runtime().counters().liveInstances, start_.liveInstances);
 }
 
+// A reference result with nothing to refer to: the callable raises NoObject
+// and the host receives the empty object array of the class (for a handle
+// class and a shared class alike); an object that is there goes out as usual.
+Thing* referredThing = nullptr;
+Thing& thingOrNone() {
+    if (!referredThing) throw vf::NoObject();
+    return *referredThing;
+}
+auto sharedThing = boost::make_shared<Shared>(4);
+Shared* referredShared = nullptr;
+Shared const& sharedOrNone() {
+    if (!referredShared) throw vf::NoObject();
+    return *referredShared;
+}
+
+TEST_F(MethodObject, AReferenceResultWithoutObjectGivesTheEmptyArray) {
+    auto thing = make(&thingOrNone);
+    auto shared = make(&sharedOrNone);
+    struct Case {
+        vf::VelkMethod* method;
+        char const* classId;
+    };
+    for (Case const c : {Case{thing.get(), "F1Thing"}, Case{shared.get(), "F1Shared"}}) {
+        SCOPED_TRACE(c.classId);
+        int n = 0;
+        velk::COSValue out[1];
+        c.method->invoke(nullptr, &n, out, 0, nullptr);
+        EXPECT_EQ(n, 1);
+        Value const none = taken(out[0]);
+        EXPECT_EQ(none.numberOfElements(), 0u);
+        EXPECT_EQ(none.className(), c.classId);
+        n = -1;
+        out[0].setRaw(0x77);
+        c.method->invoke(nullptr, &n, out, 0, nullptr);
+        EXPECT_EQ(out[0].raw(), 0x77u);  // no output asked for: none written
+    }
+
+    int n = 1;
+    velk::COSValue out[1];
+    referredShared = sharedThing.get();
+    shared->invoke(nullptr, &n, out, 0, nullptr);
+    Value const present = taken(out[0]);
+    EXPECT_EQ(present.numberOfElements(), 1u);
+    EXPECT_EQ(present.className(), "F1Shared");
+    EXPECT_EQ(sharedThing.use_count(), 2);  // the host's hold
+    referredShared = nullptr;
+    EXPECT_EQ(runtime().counters().liveInstances, start_.liveInstances + 1);
+}
+
 // ---------------------------------------------------------------------------
 // Calls
 

@@ -92,8 +92,11 @@
 //   };                                       temporaries (text buffers) live as long as the In
 //   static void toSlot(velk::COSValue& slot, <T> value);   native -> slot, for results and reads
 //
-// Pointers of bound classes are not checked (null passes), shared pointers
-// and vectors neither.  Inputs of a member call: convert the arguments first,
+// Pointers of bound classes are not checked (null passes), and an empty
+// array gives an empty shared pointer or vector; but a shared pointer or a
+// shared element of a vector needs an object of its class behind every host
+// object given (else null_self), since it must share that object's
+// ownership.  Inputs of a member call: convert the arguments first,
 // then the object (In of C*), then check.
 #pragma once
 
@@ -721,7 +724,16 @@ struct SharedConverter {
         if (!object) return Ptr<C>();
         return Ptr<C>(object->shared_from_this(), object);
     }
-    static Ptr<C> read(zxArray const* array) { return lock(fetch<C>(array, classIdOf<C>())); }
+    // An empty array gives an empty pointer; an element without a C behind it
+    // (no native object, or one of another class) raises null_self.
+    static Ptr<C> read(zxArray const* array) {
+        if (detail::conv::elementCount(array) == 0) return Ptr<C>();
+        return lockPresent(fetch<C>(array, classIdOf<C>()));
+    }
+    static Ptr<C> lockPresent(C* object) {
+        if (!object) detail::conv::raiseNullSelf();
+        return lock(object);
+    }
 
     struct In : ValueIn<Ptr<C>> {
         explicit In(velk::COSValue slot) : ValueIn<Ptr<C>>(read(slot.array())) {}
@@ -812,7 +824,7 @@ struct ConverterImpl<std::vector<E>> {
                 if constexpr (isPointers)
                     result.push_back(object);
                 else
-                    result.push_back(ConverterImpl<E>::lock(object));
+                    result.push_back(ConverterImpl<E>::lockPresent(object));  // an empty element raises null_self
             }
         }
         return result;
