@@ -1,0 +1,143 @@
+// The fixture of the shared-ownership samples: one typed family over the two
+// shared-pointer families (BoostForm: SharedBase and SharedDerived; StdForm:
+// StdSharedBase and StdSharedDerived), each test in a fresh VVM with the
+// module initialized in it.  Counts are relative to the start of the test.
+#pragma once
+
+#include "host_test_support.hpp"
+
+#include <velk_host/runtime.hpp>
+
+#include <velk/cos.hpp>
+
+#include <boost/exception/exception.hpp>
+#include <boost/throw_exception.hpp>
+#include <boost/smart_ptr/bad_weak_ptr.hpp>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shared_tests {
+
+using host_test::Arg;
+using host_test::expectMethod;
+using host_test::expectNullSelf;
+using host_test::expectProperty;
+using host_test::MethodRow;
+using host_test::outputs;
+using host_test::PropertyRow;
+using host_test::rt;
+using host_test::unchecked;
+using host_test::unconstructed;
+using velk_host::Value;
+
+struct BoostForm {
+    static constexpr char const* base = "velk_factory.SharedBase";
+    static constexpr char const* derived = "velk_factory.SharedDerived";
+    static constexpr char const* baseName = "SharedBase";
+    static constexpr char const* derivedName = "SharedDerived";
+    // The other family's classes.
+    static constexpr char const* otherBase = "velk_factory.StdSharedBase";
+    static constexpr char const* otherDerived = "velk_factory.StdSharedDerived";
+
+    // Whether f raised Boost's bad_weak_ptr (as boost::wrapexcept).
+    static bool raisesBadWeakPtr(std::function<void()> const& f) {
+        try {
+            f();
+        } catch (boost::wrapexcept<boost::bad_weak_ptr> const&) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    }
+};
+
+struct StdForm {
+    static constexpr char const* base = "velk_factory.StdSharedBase";
+    static constexpr char const* derived = "velk_factory.StdSharedDerived";
+    static constexpr char const* baseName = "StdSharedBase";
+    static constexpr char const* derivedName = "StdSharedDerived";
+    static constexpr char const* otherBase = "velk_factory.SharedBase";
+    static constexpr char const* otherDerived = "velk_factory.SharedDerived";
+
+    // Whether f raised std::bad_weak_ptr, and nothing of Boost's.
+    static bool raisesBadWeakPtr(std::function<void()> const& f) {
+        try {
+            f();
+        } catch (boost::exception const&) {
+            return false;
+        } catch (std::bad_weak_ptr const&) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    }
+};
+
+struct FormNames {
+    template <class Form>
+    static std::string GetName(int) {
+        return std::is_same_v<Form, BoostForm> ? "Boost" : "Std";
+    }
+};
+
+using Forms = ::testing::Types<BoostForm, StdForm>;
+
+// The six get and six set methods of a class's holder, by form of passing.
+struct HolderMethods {
+    std::vector<std::string> getters;
+    std::vector<std::string> setters;
+};
+// "SharedBase" or "SharedDerived": the same names in both families.
+inline HolderMethods holderMethods(std::string const& stem) {
+    HolderMethods m;
+    for (char const* form : {"", "Ref", "ConstRef", "Ptr", "PtrRef", "PtrConstRef"}) {
+        m.getters.push_back("get" + stem + form);
+        m.setters.push_back("set" + stem + form);
+    }
+    return m;
+}
+inline HolderMethods const& baseHolder() {
+    static HolderMethods const m = holderMethods("SharedBase");
+    return m;
+}
+inline HolderMethods const& derivedHolder() {
+    static HolderMethods const m = holderMethods("SharedDerived");
+    return m;
+}
+
+template <class Form>
+class SharedTest : public host_test::FreshVvmTest {
+protected:
+    SharedTest() : FreshVvmTest(host_test::ModuleUse::initialized) {}
+
+    static Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
+    static Value base() { return make(Form::base); }
+    static Value derived() { return make(Form::derived); }
+    // Output 0 of a call (an empty Value when it wrote none).
+    static Value call(Value const& object, std::string const& method, std::vector<Value> const& args = {}) {
+        auto result = rt().callMethod(object, method, args);
+        return result.outputs.empty() ? Value() : result.outputs.at(0);
+    }
+    static std::int64_t id(Value const& object) { return rt().getProperty(object, "id").toInt64(); }
+    static velk::COSInterface* host(Value const& v) { return v.object().get(); }
+
+    // Whether v is an empty object array of the class.
+    static void expectEmpty(Value const& v, char const* classId) {
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v.numberOfElements(), 0u);
+        EXPECT_EQ(v.className(), classId);
+    }
+
+    // Native objects of both families destroyed since the test began (every
+    // destroyed object detaches itself from the binding registry).
+    std::size_t destroyed() const { return rt().counters().retractCalls - start_.retractCalls; }
+    std::size_t liveInstances() const { return rt().counters().liveInstances - start_.liveInstances; }
+};
+
+}  // namespace shared_tests

@@ -1,0 +1,129 @@
+// The life of a shared object as the host sees it: alive while the host, a
+// holder or a parent owns it, destroyed when its last owner goes, the same
+// host object while the host holds it and a new one after; holders per VVM.
+#include "shared_fixture.hpp"
+
+namespace shared_tests {
+namespace {
+
+template <class Form>
+class SharedLifecycle : public SharedTest<Form> {};
+TYPED_TEST_SUITE(SharedLifecycle, Forms, FormNames);
+
+TYPED_TEST(SharedLifecycle, AConstructedObjectLivesAsLongAsItsHostObject) {
+    for (char const* classId : {TypeParam::base, TypeParam::derived}) {
+        SCOPED_TRACE(classId);
+        std::size_t const gone = this->destroyed();
+        Value x = this->make(classId);
+        Value again = x;  // one more host reference, the same host object
+        EXPECT_EQ(this->liveInstances(), 1u);
+        x = Value();
+        EXPECT_EQ(this->destroyed(), gone);
+        again = Value();
+        EXPECT_EQ(this->destroyed(), gone + 1);  // the shared registry held the only owner
+        EXPECT_EQ(this->liveInstances(), 0u);
+    }
+}
+
+TYPED_TEST(SharedLifecycle, AHolderKeepsItsObjectAndHandsItBackUnderANewHostObject) {
+    using F = TypeParam;
+    Value const self = this->base();
+    std::int64_t idX;
+    {
+        Value const x = this->derived();
+        idX = this->id(x);
+        this->call(self, "setSharedBase", {x});
+        // While the host holds x, every read gives the same host object.
+        EXPECT_EQ(this->host(this->call(self, "getSharedBasePtr")), this->host(x));
+        EXPECT_EQ(this->host(this->call(self, "getSharedBaseRef")), this->host(x));
+    }
+    EXPECT_EQ(this->destroyed(), 0u);  // the holder owns it
+    EXPECT_EQ(this->liveInstances(), 1u);
+    {
+        Value const back = this->call(self, "getSharedBase");
+        EXPECT_EQ(back.className(), F::derived);
+        EXPECT_EQ(this->id(back), idX);
+        EXPECT_EQ(this->liveInstances(), 2u);  // a new host object for the same native object
+    }
+    this->call(self, "setSharedBase", {Value::emptyObjects(F::base)});
+    EXPECT_EQ(this->destroyed(), 1u);  // the holder was the last owner
+}
+
+TYPED_TEST(SharedLifecycle, AParentKeepsItsChildAndChildren) {
+    using F = TypeParam;
+    Value parent = this->base();
+    std::int64_t idChild;
+    {
+        Value const child = this->derived();
+        Value const c1 = this->base();
+        Value const c2 = this->base();
+        idChild = this->id(child);
+        rt().setProperty(parent, "child", child);
+        rt().setProperty(parent, "children", Value::concatenateObjects(1, 3, {c1, c2, c1}));
+    }
+    EXPECT_EQ(this->destroyed(), 0u);
+    EXPECT_EQ(this->id(rt().getProperty(parent, "child")), idChild);
+
+    // Replacing the children releases the old ones; releasing the parent the rest.
+    rt().setProperty(parent, "children", Value::emptyObjects(F::base));
+    EXPECT_EQ(this->destroyed(), 2u);
+    parent = Value();
+    EXPECT_EQ(this->destroyed(), 4u);
+    EXPECT_EQ(this->liveInstances(), 0u);
+}
+
+TYPED_TEST(SharedLifecycle, ACloneOrResultNobodyKeepsGoesAtOnce) {
+    Value const self = this->base();
+    this->call(self, "clone");
+    EXPECT_EQ(this->destroyed(), 1u);
+    rt().callMethod(self, "clone", {}, outputs(-1));  // not asked for: never held by the host
+    EXPECT_EQ(this->destroyed(), 2u);
+    EXPECT_EQ(this->liveInstances(), 1u);
+}
+
+TYPED_TEST(SharedLifecycle, HoldersArePerVvm) {
+    using F = TypeParam;
+    Value const x = this->base();
+    this->call(x, "setSharedBasePtr", {x});
+    this->call(this->derived(), "setSharedDerived", {this->derived()});
+    std::size_t const gone = this->destroyed();
+
+    int const mine = rt().currentVvm();
+    int const other = rt().createVvm();
+    rt().switchVvm(other);
+    rt().initializeModule();
+    {
+        Value const y = this->base();
+        this->expectEmpty(this->call(y, "getSharedBase"), F::base);  // each VVM starts empty
+        this->expectEmpty(this->call(this->derived(), "getSharedDerivedPtr"), F::derived);
+        this->call(y, "setSharedBase", {y});
+        EXPECT_EQ(this->host(this->call(y, "getSharedBaseRef")), this->host(y));
+    }
+    rt().switchVvm(mine);
+    EXPECT_EQ(this->host(this->call(x, "getSharedBase")), this->host(x));
+    std::size_t const goneThere = this->destroyed();
+    rt().destroyVvm(other);  // its holder's object goes with it
+    EXPECT_EQ(this->destroyed(), goneThere + 1);
+    EXPECT_GT(goneThere, gone);
+    EXPECT_EQ(this->host(this->call(x, "getSharedBase")), this->host(x));
+}
+
+TYPED_TEST(SharedLifecycle, TheVvmTakesItsHoldersObjectsAlong) {
+    {
+        Value const x = this->base();
+        Value const d = this->derived();
+        this->call(x, "setSharedBase", {d});
+        this->call(d, "setSharedDerivedRef", {d});
+        rt().setProperty(x, "child", this->base());
+    }
+    EXPECT_EQ(this->destroyed(), 2u);  // x went, and with it its child; d lives in the holders
+    this->call(this->base(), "setSharedBasePtr", {this->base()});  // d leaves the base holder
+    EXPECT_EQ(this->destroyed(), 3u);
+    this->discardVvm();
+    EXPECT_EQ(this->destroyed(), 5u);  // d and the held object went with the holders
+    host_test::expectLiveCountsAsIn(this->before_);
+    EXPECT_EQ(rt().counters().releaseErrors, this->before_.releaseErrors);
+}
+
+}  // namespace
+}  // namespace shared_tests
