@@ -75,55 +75,6 @@ SharedBaseOf<Sample>* SharedBaseOf<Sample>::getNewInstance() const {
 }
 
 template <class Sample>
-SharedBaseOf<Sample>* SharedBaseOf<Sample>::getSharedBase() const {
-    return Held::get();
-}
-template <class Sample>
-SharedBaseOf<Sample>& SharedBaseOf<Sample>::getSharedBaseRef() const {
-    return Held::ref();
-}
-template <class Sample>
-SharedBaseOf<Sample> const& SharedBaseOf<Sample>::getSharedBaseConstRef() const {
-    return Held::ref();
-}
-template <class Sample>
-auto SharedBaseOf<Sample>::getSharedBasePtr() const -> Ptr {
-    return Held::pointer();
-}
-template <class Sample>
-auto SharedBaseOf<Sample>::getSharedBasePtrRef() -> Ptr& {
-    return Held::pointer();
-}
-template <class Sample>
-auto SharedBaseOf<Sample>::getSharedBasePtrConstRef() const -> Ptr const& {
-    return Held::pointer();
-}
-template <class Sample>
-void SharedBaseOf<Sample>::setSharedBase(SharedBaseOf* object) {
-    Held::setObject(object);
-}
-template <class Sample>
-void SharedBaseOf<Sample>::setSharedBaseRef(SharedBaseOf& object) {
-    Held::setObject(&object);
-}
-template <class Sample>
-void SharedBaseOf<Sample>::setSharedBaseConstRef(SharedBaseOf const& object) {
-    Held::setObject(const_cast<SharedBaseOf*>(&object));
-}
-template <class Sample>
-void SharedBaseOf<Sample>::setSharedBasePtr(Ptr shared) {
-    Held::setPointer(shared);
-}
-template <class Sample>
-void SharedBaseOf<Sample>::setSharedBasePtrRef(Ptr& shared) {
-    Held::setPointer(shared);
-}
-template <class Sample>
-void SharedBaseOf<Sample>::setSharedBasePtrConstRef(Ptr const& shared) {
-    Held::setPointer(shared);
-}
-
-template <class Sample>
 SharedDerivedOf<Sample>::~SharedDerivedOf() = default;
 
 template <class Sample>
@@ -133,55 +84,6 @@ char const* SharedDerivedOf<Sample>::getClassName() {
 template <class Sample>
 auto SharedDerivedOf<Sample>::create() -> Ptr {
     return Ptr(new SharedDerivedOf);
-}
-
-template <class Sample>
-SharedDerivedOf<Sample>* SharedDerivedOf<Sample>::getSharedDerived() const {
-    return Held::get();
-}
-template <class Sample>
-SharedDerivedOf<Sample>& SharedDerivedOf<Sample>::getSharedDerivedRef() const {
-    return Held::ref();
-}
-template <class Sample>
-SharedDerivedOf<Sample> const& SharedDerivedOf<Sample>::getSharedDerivedConstRef() const {
-    return Held::ref();
-}
-template <class Sample>
-auto SharedDerivedOf<Sample>::getSharedDerivedPtr() const -> Ptr {
-    return Held::pointer();
-}
-template <class Sample>
-auto SharedDerivedOf<Sample>::getSharedDerivedPtrRef() const -> Ptr& {
-    return Held::pointer();
-}
-template <class Sample>
-auto SharedDerivedOf<Sample>::getSharedDerivedPtrConstRef() const -> Ptr const& {
-    return Held::pointer();
-}
-template <class Sample>
-void SharedDerivedOf<Sample>::setSharedDerived(SharedDerivedOf* object) {
-    Held::setObject(object);
-}
-template <class Sample>
-void SharedDerivedOf<Sample>::setSharedDerivedRef(SharedDerivedOf& object) {
-    Held::setObject(&object);
-}
-template <class Sample>
-void SharedDerivedOf<Sample>::setSharedDerivedConstRef(SharedDerivedOf const& object) {
-    Held::setObject(const_cast<SharedDerivedOf*>(&object));
-}
-template <class Sample>
-void SharedDerivedOf<Sample>::setSharedDerivedPtr(Ptr shared) {
-    Held::setPointer(shared);
-}
-template <class Sample>
-void SharedDerivedOf<Sample>::setSharedDerivedPtrRef(Ptr& shared) {
-    Held::setPointer(shared);
-}
-template <class Sample>
-void SharedDerivedOf<Sample>::setSharedDerivedPtrConstRef(Ptr const& shared) {
-    Held::setPointer(shared);
 }
 
 template class SharedBaseOf<BoostSample>;

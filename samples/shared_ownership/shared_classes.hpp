@@ -109,18 +109,19 @@ public:
     // A new base object that no shared pointer owns: the caller owns it.
     SharedBaseOf* getNewInstance() const;
 
-    SharedBaseOf* getSharedBase() const;
-    SharedBaseOf& getSharedBaseRef() const;
-    SharedBaseOf const& getSharedBaseConstRef() const;
-    Ptr getSharedBasePtr() const;
-    Ptr& getSharedBasePtrRef();
-    Ptr const& getSharedBasePtrConstRef() const;
-    void setSharedBase(SharedBaseOf* object);
-    void setSharedBaseRef(SharedBaseOf& object);
-    void setSharedBaseConstRef(SharedBaseOf const& object);
-    void setSharedBasePtr(Ptr shared);
-    void setSharedBasePtrRef(Ptr& shared);
-    void setSharedBasePtrConstRef(Ptr const& shared);
+    // The holder of base objects, in every form.
+    SharedBaseOf* getSharedBase() const { return Held::get(); }
+    SharedBaseOf& getSharedBaseRef() const { return Held::ref(); }
+    SharedBaseOf const& getSharedBaseConstRef() const { return Held::ref(); }
+    Ptr getSharedBasePtr() const { return Held::pointer(); }
+    Ptr& getSharedBasePtrRef() { return Held::pointer(); }
+    Ptr const& getSharedBasePtrConstRef() const { return Held::pointer(); }
+    void setSharedBase(SharedBaseOf* object) { Held::setObject(object); }
+    void setSharedBaseRef(SharedBaseOf& object) { Held::setObject(&object); }
+    void setSharedBaseConstRef(SharedBaseOf const& object) { Held::setObject(const_cast<SharedBaseOf*>(&object)); }
+    void setSharedBasePtr(Ptr shared) { Held::setPointer(shared); }
+    void setSharedBasePtrRef(Ptr& shared) { Held::setPointer(shared); }
+    void setSharedBasePtrConstRef(Ptr const& shared) { Held::setPointer(shared); }
 
     // The family's id counter: process-wide, never reset.
     static std::atomic<std::int32_t> nextId;
@@ -146,18 +147,21 @@ public:
 
     static Ptr create();
 
-    SharedDerivedOf* getSharedDerived() const;
-    SharedDerivedOf& getSharedDerivedRef() const;
-    SharedDerivedOf const& getSharedDerivedConstRef() const;
-    Ptr getSharedDerivedPtr() const;
-    Ptr& getSharedDerivedPtrRef() const;
-    Ptr const& getSharedDerivedPtrConstRef() const;
-    void setSharedDerived(SharedDerivedOf* object);
-    void setSharedDerivedRef(SharedDerivedOf& object);
-    void setSharedDerivedConstRef(SharedDerivedOf const& object);
-    void setSharedDerivedPtr(Ptr shared);
-    void setSharedDerivedPtrRef(Ptr& shared);
-    void setSharedDerivedPtrConstRef(Ptr const& shared);
+    // The holder of derived objects, in every form.
+    SharedDerivedOf* getSharedDerived() const { return Held::get(); }
+    SharedDerivedOf& getSharedDerivedRef() const { return Held::ref(); }
+    SharedDerivedOf const& getSharedDerivedConstRef() const { return Held::ref(); }
+    Ptr getSharedDerivedPtr() const { return Held::pointer(); }
+    Ptr& getSharedDerivedPtrRef() const { return Held::pointer(); }
+    Ptr const& getSharedDerivedPtrConstRef() const { return Held::pointer(); }
+    void setSharedDerived(SharedDerivedOf* object) { Held::setObject(object); }
+    void setSharedDerivedRef(SharedDerivedOf& object) { Held::setObject(&object); }
+    void setSharedDerivedConstRef(SharedDerivedOf const& object) {
+        Held::setObject(const_cast<SharedDerivedOf*>(&object));
+    }
+    void setSharedDerivedPtr(Ptr shared) { Held::setPointer(shared); }
+    void setSharedDerivedPtrRef(Ptr& shared) { Held::setPointer(shared); }
+    void setSharedDerivedPtrConstRef(Ptr const& shared) { Held::setPointer(shared); }
 
 private:
     using Held = HeldObject<Family, SharedDerivedOf>;

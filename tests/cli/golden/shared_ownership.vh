@@ -1,8 +1,13 @@
 # exit status: 1
 # Shared ownership through Boost (SharedBase, SharedDerived) and standard
 # (StdSharedBase, StdSharedDerived) shared pointers.
+# Ids: one counter per family, from 0 in a fresh process.
 a = velk_factory.SharedBase();
 d = velk_factory.SharedDerived();
+t = velk_factory.StdSharedDerived();
+a.id
+d.id
+t.id
 d.id = int32(7)
 # The holders start empty in every form.
 a.getSharedBase()

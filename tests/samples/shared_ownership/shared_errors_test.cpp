@@ -89,7 +89,9 @@ TYPED_TEST(SharedErrors, ASharedConversionWithoutAnObjectRaisesNullSelf) {
         {"setSharedBasePtrRef with the other family's object",
          [&] { rt().callMethod(self, "setSharedBasePtrRef", {foreign}, unchecked()); }},
         {"setSharedBasePtrConstRef with the bad object first",
-         [&] { this->call(self, "setSharedBasePtrConstRef", {Value::objects(1, 2, F::base, {bare.object(), x.object()})}); }},
+         [&] {
+             this->call(self, "setSharedBasePtrConstRef", {Value::objects(1, 2, F::base, {bare.object(), x.object()})});
+         }},
         {"setSharedBaseRef without native object", [&] { this->call(self, "setSharedBaseRef", {bare}); }},
         {"child without native object", [&] { rt().setProperty(self, "child", bare); }},
         {"children with an element without native object",

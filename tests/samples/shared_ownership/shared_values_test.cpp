@@ -30,7 +30,8 @@ TYPED_TEST(SharedValues, IdsComeFromTheFamilysOwnCounter) {
 TYPED_TEST(SharedValues, IdsAreWhateverIsSet) {
     Value const a = this->base();
     Value const b = this->derived();
-    for (std::int32_t v : {-1, 0, 5, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    for (std::int32_t v : {-1, 0, 5, Limits::min(), Limits::max()}) {
         rt().setProperty(a, "id", Value::of<std::int32_t>(v));
         rt().setProperty(b, "id", Value::of<std::int32_t>(v));  // ids need not be unique
         EXPECT_EQ(this->id(a), v);
