@@ -28,39 +28,36 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace velk::factory::samples {
 
 // What the samples need of a shared-pointer family.
-struct BoostFamily {
+template <template <class> class Ptr, class Base>
+struct SampleFamily {
     template <class T>
-    using Ptr = boost::shared_ptr<T>;
-    using Shareable = full::Shareable;
+    using Pointer = Ptr<T>;
+    using Shareable = Base;
     template <class T>
-    using ClassInfo = ShareableHandleClassInfo<T>;
+    using ClassInfo = std::conditional_t<std::is_same_v<Base, full::Shareable>, ShareableHandleClassInfo<T>,
+                                         StdShareableHandleClassInfo<T>>;
+    // A new owner of an object through its weak self-reference (the family's
+    // bad_weak_ptr when no shared pointer owns it); null gives an empty pointer.
+    template <class T>
+    static Pointer<T> lock(T* object) {
+        return impl::Converter<Pointer<T>>::lock(object);
+    }
 };
-struct StdFamily {
-    template <class T>
-    using Ptr = std::shared_ptr<T>;
-    using Shareable = full::StdShareable;
-    template <class T>
-    using ClassInfo = StdShareableHandleClassInfo<T>;
-};
-
-// A new owner of an object through its weak self-reference (the family's
-// bad_weak_ptr when no shared pointer owns it); null gives an empty pointer.
-template <class Family, class T>
-typename Family::template Ptr<T> shareOwnership(T* object) {
-    return impl::Converter<typename Family::template Ptr<T>>::lock(object);
-}
+using BoostFamily = SampleFamily<boost::shared_ptr, full::Shareable>;
+using StdFamily = SampleFamily<std::shared_ptr, full::StdShareable>;
 
 // The twelve holder operations of one class T.  The reference forms of an
 // empty holder have no object to refer to: they raise NoObject, which the
 // method objects turn into the empty object array.
 template <class Family, class T>
 struct HeldObject {
-    using Ptr = typename Family::template Ptr<T>;
+    using Ptr = typename Family::template Pointer<T>;
 
     static Ptr& pointer() { return tests::Holder<Ptr>::instance(); }
     static T* get() { return pointer().get(); }
@@ -71,7 +68,7 @@ struct HeldObject {
     // Shares ownership of the object (an empty holder for null); an object
     // that no shared pointer owns leaves the holder as it was.
     static void setObject(T* object) {
-        Ptr shared = shareOwnership<Family>(object);
+        Ptr shared = Family::lock(object);
         pointer() = std::move(shared);
     }
     static void setPointer(Ptr const& shared) { pointer() = shared; }
@@ -85,7 +82,7 @@ template <class Sample>
 class SharedBaseOf : public Sample::Family::Shareable {
 public:
     using Family = typename Sample::Family;
-    using Ptr = typename Family::template Ptr<SharedBaseOf>;
+    using Ptr = typename Family::template Pointer<SharedBaseOf>;
 
     SharedBaseOf() noexcept : id(nextId.fetch_add(1)) {}
     SharedBaseOf(SharedBaseOf const&) = delete;
@@ -138,7 +135,7 @@ template <class Sample>
 class SharedDerivedOf : public SharedBaseOf<Sample> {
 public:
     using Family = typename Sample::Family;
-    using Ptr = typename Family::template Ptr<SharedDerivedOf>;
+    using Ptr = typename Family::template Pointer<SharedDerivedOf>;
 
     SharedDerivedOf() noexcept = default;
     ~SharedDerivedOf() override;
@@ -167,7 +164,7 @@ private:
     using Held = HeldObject<Family, SharedDerivedOf>;
 
     // Never set or read.
-    typename Family::template Ptr<SharedBaseOf<Sample>> other;
+    typename Family::template Pointer<SharedBaseOf<Sample>> other;
 };
 
 // The two instances: the family and the class names (class infos, host ids).
