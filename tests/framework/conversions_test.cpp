@@ -485,6 +485,18 @@ TEST_F(SharedConversion, AHostObjectWithoutAnObjectOfTheClassRaisesNullSelf) {
     EXPECT_TRUE(none.get().empty());
 }
 
+TEST_F(SharedConversion, AnEmptyPointerInAVectorResultLeavesItsElementEmpty) {
+    auto const object = boost::make_shared<Shared>(5);
+    std::vector<boost::shared_ptr<Shared>> const objects = {boost::shared_ptr<Shared>(), object};
+    velk::COSValue s;
+    Converter<std::vector<boost::shared_ptr<Shared>>>::toSlot(s, objects);
+    Value const out = taken(s);
+    EXPECT_EQ(velk_host::zx::dimensions(out.get()), (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_FALSE(out.object(0));
+    EXPECT_EQ(out.object(1)->getClass()->getClassID(), id("F1Shared"));
+    EXPECT_EQ(object.use_count(), 3);  // here, in the vector and held for the host
+}
+
 TEST_F(SharedConversion, StdSharedVectorBothWays) {
     std::vector<std::shared_ptr<StdShared>> const objects = {std::make_shared<StdShared>(1),
                                                              std::make_shared<StdShared>(2)};
