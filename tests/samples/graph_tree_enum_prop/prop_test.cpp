@@ -2,6 +2,8 @@
 // one integer, its methods, its errors and its release.
 #include "sample_fixture.hpp"
 
+#include <velk/factory/wrappable.hpp>
+
 #include <velk/cos.hpp>
 #include <gtest/gtest.h>
 
@@ -260,6 +262,23 @@ TEST_F(PropTest, ReleaseDeletesTheProp) {
     }
     EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
     EXPECT_EQ(rt().counters().retractCalls, retracts + 1);  // the deleted Prop detached itself
+}
+
+// While the host's required context is inactive the Prop's entry cannot go:
+// the Prop is kept, not deleted under the registry.
+TEST_F(PropTest, ReleaseOutsideTheRequiredContextKeepsTheProp) {
+    auto const retracts = rt().counters().retractCalls;
+    Value p = make();
+    void* const native = p.nativePointer(kProp);
+    ASSERT_NE(native, nullptr);
+    rt().setRequiredContextActive(false);
+    p = Value();  // the host releases the instance
+    rt().setRequiredContextActive(true);
+    EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
+    EXPECT_EQ(rt().counters().retractCalls, retracts);  // not deleted
+    discardVvm();  // the registry and its entry go with the VVM
+    delete static_cast<velk::factory::full::Wrappable*>(native);  // the sanitizer build reports a freed Prop
+    EXPECT_EQ(rt().counters().retractCalls, retracts + 1);
 }
 
 }  // namespace
