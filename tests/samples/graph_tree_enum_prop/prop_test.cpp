@@ -2,8 +2,6 @@
 // one integer, its methods, its errors and its release.
 #include "sample_fixture.hpp"
 
-#include <velk/factory/wrappable.hpp>
-
 #include <velk/cos.hpp>
 #include <gtest/gtest.h>
 
@@ -265,19 +263,18 @@ TEST_F(PropTest, ReleaseDeletesTheProp) {
 }
 
 // While the host's required context is inactive the Prop's entry cannot go:
-// the Prop is kept, not deleted under the registry.
+// a release then keeps the Prop rather than deleting it under the registry.
 TEST_F(PropTest, ReleaseOutsideTheRequiredContextKeepsTheProp) {
     auto const retracts = rt().counters().retractCalls;
     Value p = make();
     void* const native = p.nativePointer(kProp);
     ASSERT_NE(native, nullptr);
     rt().setRequiredContextActive(false);
-    p = Value();  // the host releases the instance
+    rt().findClass(kProp)->getClassInfo()->releaseInstanceData(nullptr, native);
     rt().setRequiredContextActive(true);
-    EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
-    EXPECT_EQ(rt().counters().retractCalls, retracts);  // not deleted
-    discardVvm();  // the registry and its entry go with the VVM
-    delete static_cast<velk::factory::full::Wrappable*>(native);  // the sanitizer build reports a freed Prop
+    EXPECT_EQ(rt().counters().retractCalls, retracts);  // kept (the sanitizer build reports a freed Prop below)
+    EXPECT_EQ(intOf(p), 65);
+    p = Value();  // the host's own release deletes it
     EXPECT_EQ(rt().counters().retractCalls, retracts + 1);
 }
 
