@@ -6,9 +6,11 @@
 
 #include "registrars.hpp"
 
-#include <velk/factory/class_info.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_shared.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
+#include <velk/factory/shared_class_info.hpp>
 
 #include <velk/cos.hpp>
 #include <velk/interned.hpp>
@@ -95,11 +97,11 @@ template class SharedDerivedOf<StdSample>;
 // The class infos
 
 template <class Sample>
-class BaseClassInfo : public Sample::Family::template ClassInfo<SharedBaseOf<Sample>> {
+class BaseClassInfo : public SharedHandleClassInfo<SharedBaseOf<Sample>> {
     using B = SharedBaseOf<Sample>;
 
 public:
-    BaseClassInfo() : Sample::Family::template ClassInfo<B>(Sample::baseName, "") {}
+    BaseClassInfo() : SharedHandleClassInfo<B>(Sample::baseName, "") {}
     ~BaseClassInfo() override = default;
 
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
@@ -127,11 +129,11 @@ public:
 };
 
 template <class Sample>
-class DerivedClassInfo : public Sample::Family::template ClassInfo<SharedDerivedOf<Sample>> {
+class DerivedClassInfo : public SharedHandleClassInfo<SharedDerivedOf<Sample>> {
     using D = SharedDerivedOf<Sample>;
 
 public:
-    DerivedClassInfo() : Sample::Family::template ClassInfo<D>(Sample::derivedName, "") {}
+    DerivedClassInfo() : SharedHandleClassInfo<D>(Sample::derivedName, "") {}
     ~DerivedClassInfo() override = default;
 
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {

@@ -1,5 +1,6 @@
-// The native classes of the shared-ownership samples, written once over a
-// shared-pointer family and instantiated twice:
+// The native classes of the shared-ownership samples, written once over the
+// framework's shared-pointer family trait (SharedFamily, shareable.hpp) and
+// instantiated for both families:
 //
 //   velkFactorySharedTests::SharedBase, SharedDerived            Boost shared pointers
 //   velkFactoryStdSharedTests::StdSharedBase, StdSharedDerived   standard shared pointers
@@ -19,38 +20,15 @@
 
 #include "holder.hpp"
 
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/binding.hpp>
 #include <velk/factory/errors.hpp>
-#include <velk/factory/wrappable.hpp>
-
-#include <boost/shared_ptr.hpp>
+#include <velk/factory/shareable.hpp>
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace velk::factory::samples {
-
-// What the samples need of a shared-pointer family.
-template <template <class> class Ptr, class Base>
-struct SampleFamily {
-    template <class T>
-    using Pointer = Ptr<T>;
-    using Shareable = Base;
-    template <class T>
-    using ClassInfo = std::conditional_t<std::is_same_v<Base, full::Shareable>, ShareableHandleClassInfo<T>,
-                                         StdShareableHandleClassInfo<T>>;
-    // A new owner of an object through its weak self-reference (the family's
-    // bad_weak_ptr when no shared pointer owns it); null gives an empty pointer.
-    template <class T>
-    static Pointer<T> lock(T* object) {
-        return impl::Converter<Pointer<T>>::lock(object);
-    }
-};
-using BoostFamily = SampleFamily<boost::shared_ptr, full::Shareable>;
-using StdFamily = SampleFamily<std::shared_ptr, full::StdShareable>;
 
 // The twelve holder operations of one class T.  The reference forms of an
 // empty holder have no object to refer to: they raise NoObject, which the
@@ -169,14 +147,14 @@ private:
 
 // The two instances: the family and the class names (class infos, host ids).
 struct BoostSample {
-    using Family = BoostFamily;
+    using Family = BoostSharedFamily;
     static constexpr char const* baseName = "SharedBase";
     static constexpr char const* derivedName = "SharedDerived";
     static constexpr char const* baseId = "velk_factory.SharedBase";
     static constexpr char const* derivedId = "velk_factory.SharedDerived";
 };
 struct StdSample {
-    using Family = StdFamily;
+    using Family = StdSharedFamily;
     static constexpr char const* baseName = "StdSharedBase";
     static constexpr char const* derivedName = "StdSharedDerived";
     static constexpr char const* baseId = "velk_factory.StdSharedBase";
