@@ -1,10 +1,9 @@
-// The shared-ownership classes "SharedBase", "SharedDerived" (Boost shared
-// pointers), "StdSharedBase" and "StdSharedDerived" (standard shared
-// pointers) of the package "velk_factory": one implementation, instantiated
-// for each family.
-#include "shared_classes.hpp"
+// The definitions behind shared_classes.hpp and the two class infos, for the
+// unit of each family (shared_boost.cpp, shared_std.cpp), which instantiates
+// them and holds the family's registrars.
+#pragma once
 
-#include "registrars.hpp"
+#include "shared_classes.hpp"
 
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_shared.hpp>
@@ -88,11 +87,6 @@ auto SharedDerivedOf<Sample>::create() -> Ptr {
     return Ptr(new SharedDerivedOf);
 }
 
-template class SharedBaseOf<BoostSample>;
-template class SharedDerivedOf<BoostSample>;
-template class SharedBaseOf<StdSample>;
-template class SharedDerivedOf<StdSample>;
-
 // ---------------------------------------------------------------------------
 // The class infos
 
@@ -156,26 +150,3 @@ public:
 };
 
 }  // namespace velk::factory::samples
-
-namespace velkFactorySharedTests {
-using CosSharedBase = velk::factory::samples::BaseClassInfo<velk::factory::samples::BoostSample>;
-using CosSharedDerived = velk::factory::samples::DerivedClassInfo<velk::factory::samples::BoostSample>;
-}  // namespace velkFactorySharedTests
-
-namespace velkFactoryStdSharedTests {
-using CosStdSharedBase = velk::factory::samples::BaseClassInfo<velk::factory::samples::StdSample>;
-using CosStdSharedDerived = velk::factory::samples::DerivedClassInfo<velk::factory::samples::StdSample>;
-}  // namespace velkFactoryStdSharedTests
-
-void registerSharedBase(velk::COSPackage* package) {
-    package->addClass(new velkFactorySharedTests::CosSharedBase, nullptr, 2);
-}
-void registerSharedDerived(velk::COSPackage* package) {
-    package->addClass(new velkFactorySharedTests::CosSharedDerived, nullptr, 2);
-}
-void registerStdSharedBase(velk::COSPackage* package) {
-    package->addClass(new velkFactoryStdSharedTests::CosStdSharedBase, nullptr, 2);
-}
-void registerStdSharedDerived(velk::COSPackage* package) {
-    package->addClass(new velkFactoryStdSharedTests::CosStdSharedDerived, nullptr, 2);
-}
