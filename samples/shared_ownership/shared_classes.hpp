@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velk::factory::samples {
@@ -43,17 +44,15 @@ struct HeldObject {
         if (T* object = get()) return *object;
         throw NoObject();
     }
-    // Shares ownership of the object (an empty holder for null); an object
-    // that no shared pointer owns leaves the holder as it was.
+    // Shares ownership of the object (an empty holder for null); for an
+    // object that no shared pointer owns, raises the family's bad_weak_ptr
+    // and leaves the holder as it was.
     static void setObject(T* object) {
         Ptr shared = Family::lock(object);
         pointer() = std::move(shared);
     }
     static void setPointer(Ptr const& shared) { pointer() = shared; }
 };
-
-template <class Sample>
-class SharedDerivedOf;
 
 // The base class.  Sample names the family and the host class names.
 template <class Sample>
