@@ -4,6 +4,7 @@
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/conversions.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>

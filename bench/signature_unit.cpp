@@ -9,6 +9,7 @@
 // sequences.
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/conversions.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -94,4 +95,4 @@ public:
 
 }  // namespace bench_matrix
 
-void registerBenchMatrix(velk::COSPackage* package) { package->addClass(new bench_matrix::MatrixInfo, nullptr, 2); }
+void registerBenchMatrix(velk::COSPackage* package) { package->addClass(new bench_matrix::MatrixInfo, nullptr, velk::factory::packageLoadFlags); }

@@ -48,6 +48,40 @@ void VelkMethod::createSignatureImpl(velk::COSMethodSignaturePtr& signature, boo
     for (std::size_t k = first; k < inputCount; ++k) signature->addNamedInput(inputs[k], namer.getInputParameter(++position));
 }
 
+namespace {
+
+// The interned names of a list (texts interned in order).
+std::vector<COSInternedBase> internAll(TypeNameList const& list) {
+    std::vector<COSInternedBase> names;
+    names.reserve(list.count);
+    for (std::size_t k = 0; k < list.count; ++k)
+        names.push_back(list.interned ? list.interned[k] : velk::internal::makeInterned(list.texts[k]()));
+    return names;
+}
+
+}  // namespace
+
+void VelkMethod::createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,
+                                     char const* parameterNames, TypeNameList outputs, TypeNameList inputs) {
+    if (signature) return;
+    std::vector<COSInternedBase> const ins = internAll(inputs);
+    std::vector<COSInternedBase> const outs = internAll(outputs);
+    createSignatureImpl(signature, objectFirst, parameterNames, outs.data(), outs.size(), ins.data(), ins.size());
+}
+
+bool VelkMethod::settleSignature(CallableKind kind, char const* parameterNames, TypeNameList outputs,
+                                 TypeNameList inputs) {
+    bool objectFirst = true;
+    if (kind == CallableKind::constructor) {
+        objectFirst = attributes.forceMemberMethod();
+    } else if (kind == CallableKind::function) {
+        objectFirst = attributes.forceMemberMethod();
+        if (!objectFirst) attributes += MethodAttributes::Static();
+    }
+    createSignatureImpl(signature, objectFirst, parameterNames, outputs, inputs);
+    return objectFirst;
+}
+
 void VelkMethod::createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,
                                      char const* parameterNames, std::initializer_list<COSInternedBase> outputs,
                                      std::initializer_list<COSInternedBase> inputs) {

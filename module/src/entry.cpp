@@ -10,6 +10,7 @@
 #include "registrars.hpp"
 
 #include <velk/factory/data_types.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/per_vvm.hpp>
 

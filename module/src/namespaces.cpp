@@ -13,6 +13,7 @@
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/conversions.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -93,7 +94,7 @@ class P2NamespaceWrapper : public velk::COSNamespaceInfo {
 public:
     ~P2NamespaceWrapper() override = default;
     char const* getName() const override { return "velk_factory.P1.P2"; }
-    void initializeNamespace(velk::COSPackage* package) override { package->addClass(new C2Wrapper, nullptr, 2); }
+    void initializeNamespace(velk::COSPackage* package) override { package->addClass(new C2Wrapper, nullptr, velk::factory::packageLoadFlags); }
 };
 
 class P1NamespaceWrapper : public velk::COSNamespaceInfo {
@@ -101,7 +102,7 @@ public:
     ~P1NamespaceWrapper() override = default;
     char const* getName() const override { return "velk_factory.P1"; }
     void initializeNamespace(velk::COSPackage* package) override {
-        package->addClass(new C1Wrapper, nullptr, 2);
+        package->addClass(new C1Wrapper, nullptr, velk::factory::packageLoadFlags);
         // At the top level under its full name, not as an inner namespace.
         velk::COSPackage::addNamespace(new P2NamespaceWrapper);
     }
@@ -111,7 +112,7 @@ class P3NamespaceWrapper : public velk::COSNamespaceInfo {
 public:
     ~P3NamespaceWrapper() override = default;
     char const* getName() const override { return "velk_factory.P3"; }
-    void initializeNamespace(velk::COSPackage* package) override { package->addClass(new C3Wrapper, nullptr, 2); }
+    void initializeNamespace(velk::COSPackage* package) override { package->addClass(new C3Wrapper, nullptr, velk::factory::packageLoadFlags); }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "package_functions.hpp"
 #include "registrars.hpp"
 
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/registry.hpp>
 
@@ -19,7 +20,7 @@ std::string someTestMethod() { return "correct answer"; }
 void registerSomeTestMethod(velk::COSPackage* package) {
     using velk::factory::MethodAttributes;
     using Method = velk::factory::impl::MethodImpl<std::string (*)(), 0, std::string()>;
-    package->addFunction(new Method("SomeTestMethod", MethodAttributes::Static(), "", &someTestMethod, ""), nullptr, 2);
+    package->addFunction(new Method("SomeTestMethod", MethodAttributes::Static(), "", &someTestMethod, ""), nullptr, velk::factory::packageLoadFlags);
 }
 
 void testPkgStuff() { utPrintf("%s", "success!"); }

@@ -5,6 +5,7 @@
 #include "registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 
@@ -88,7 +89,7 @@ public:
 }  // namespace
 
 void registerGraphAndTreeNodes(velk::COSPackage* package) {
-    package->addClass(new BinaryGraphNodeWrapper, nullptr, 2);
-    package->addClass(new CosTreeNodeBase, nullptr, 2);
-    package->addClass(new CosTreeNodeDerived, nullptr, 2);
+    package->addClass(new BinaryGraphNodeWrapper, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new CosTreeNodeBase, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new CosTreeNodeDerived, nullptr, velk::factory::packageLoadFlags);
 }

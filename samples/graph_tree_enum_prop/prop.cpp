@@ -4,6 +4,7 @@
 #include "registrars.hpp"
 
 #include <velk/factory/conversions.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
@@ -118,4 +119,4 @@ void PropWrapper::initializeClass(velk::COSClass* cls, velk::COSClient const*) {
 
 }  // namespace
 
-void registerProp(velk::COSPackage* package) { package->addClass(new PropWrapper, nullptr, 2); }
+void registerProp(velk::COSPackage* package) { package->addClass(new PropWrapper, nullptr, velk::factory::packageLoadFlags); }

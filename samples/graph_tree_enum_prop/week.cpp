@@ -5,6 +5,7 @@
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/conversions.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 
 #include <velk/cos.hpp>
@@ -78,4 +79,4 @@ public:
 
 }  // namespace velk::factory
 
-void registerWeek(velk::COSPackage* package) { package->addClass(new velk::factory::WeekWrapper, nullptr, 2); }
+void registerWeek(velk::COSPackage* package) { package->addClass(new velk::factory::WeekWrapper, nullptr, velk::factory::packageLoadFlags); }

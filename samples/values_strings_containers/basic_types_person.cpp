@@ -5,6 +5,7 @@
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/conversions.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>
@@ -107,6 +108,6 @@ public:
 }  // namespace
 
 void registerBasicTypesAndPerson(velk::COSPackage* package) {
-    package->addClass(new BasicTypesWrapper, nullptr, 2);
-    package->addClass(new PersonWrapper, nullptr, 2);
+    package->addClass(new BasicTypesWrapper, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new PersonWrapper, nullptr, velk::factory::packageLoadFlags);
 }

@@ -5,6 +5,7 @@
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/conversions.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 
 #include <velk/cos.hpp>
@@ -113,6 +114,6 @@ public:
 }  // namespace
 
 void registerItemAndContainer(velk::COSPackage* package) {
-    package->addClass(new ItemWrapper, nullptr, 2);
-    package->addClass(new ContainerWrapper, nullptr, 2);
+    package->addClass(new ItemWrapper, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new ContainerWrapper, nullptr, velk::factory::packageLoadFlags);
 }

@@ -5,6 +5,7 @@
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/conversions.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 
@@ -53,4 +54,4 @@ public:
 
 }  // namespace
 
-void registerVectorStringIO(velk::COSPackage* package) { package->addClass(new CosVectorStringIO, nullptr, 2); }
+void registerVectorStringIO(velk::COSPackage* package) { package->addClass(new CosVectorStringIO, nullptr, velk::factory::packageLoadFlags); }

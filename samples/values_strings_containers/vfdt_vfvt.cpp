@@ -5,6 +5,7 @@
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/conversions.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 
@@ -65,6 +66,6 @@ public:
 }  // namespace
 
 void registerVFDTAndVFVT(velk::COSPackage* package) {
-    package->addClass(new VFDTCI, nullptr, 2);
-    package->addClass(new VFVTCI, nullptr, 2);
+    package->addClass(new VFDTCI, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new VFVTCI, nullptr, velk::factory::packageLoadFlags);
 }

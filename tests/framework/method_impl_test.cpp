@@ -3,6 +3,7 @@
 // constructors.
 #include "method_test_support.hpp"
 
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 
 #include <functional>

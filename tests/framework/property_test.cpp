@@ -1,6 +1,7 @@
 // Property descriptors: attribute arithmetic, every answer of the property
 // object, ownership of its accessors, and the accessor templates against host
 // objects of a small test class.
+#include <velk/factory/definition.hpp>
 #include <velk/factory/property.hpp>
 
 #include "binding_fixture.hpp"

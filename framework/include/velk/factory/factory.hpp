@@ -5,7 +5,9 @@
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/conversions.hpp>
 #include <velk/factory/data_types.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
+#include <velk/factory/export.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method.hpp>
 #include <velk/factory/method_impl.hpp>
