@@ -37,6 +37,8 @@
 // storage from ValueStorage<T>::allocate may be given to these functions.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <velk/factory/registry.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -50,7 +52,7 @@
 
 namespace velk::factory {
 
-class VelkFactoryClassInfo : public velk::COSClassInfo {
+class VELK_FACTORY_API VelkFactoryClassInfo : public velk::COSClassInfo {
 public:
     VelkFactoryClassInfo(std::string const& name, std::string const& description);
     ~VelkFactoryClassInfo() override;

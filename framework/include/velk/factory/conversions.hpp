@@ -97,6 +97,8 @@
 // then the object (In of C*), then check.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/wrappable.hpp>
@@ -184,7 +186,7 @@ public:
 };
 
 template <>
-class Marshaler<CharPtrPolicy> {
+class VELK_FACTORY_API Marshaler<CharPtrPolicy> {
 public:
     Marshaler() noexcept = default;
     Marshaler(Marshaler const&) noexcept = default;
@@ -200,7 +202,7 @@ public:
 // that holds no text (the host gives no buffer) passes as the empty text, so
 // native code never receives a null C string.
 template <>
-class Marshaler<CharPtrPolicy>::FromV<char*> {
+class VELK_FACTORY_API Marshaler<CharPtrPolicy>::FromV<char*> {
 public:
     explicit FromV(velk::COSValue slot);
     FromV(FromV const&) = delete;
@@ -221,7 +223,7 @@ struct MarshalerAccess;
 }
 
 template <>
-class Marshaler<EnumClassArrayPolicy> {
+class VELK_FACTORY_API Marshaler<EnumClassArrayPolicy> {
 public:
     Marshaler() noexcept = default;
     Marshaler(Marshaler const&) noexcept = default;
@@ -303,50 +305,50 @@ namespace detail::conv {
 
 // The native pointer of element 0 of an object array for the class id; null
 // when the array holds no element.
-void* nativePointer(zxArray const* array, ClassId const& classId);
+VELK_FACTORY_API void* nativePointer(zxArray const* array, ClassId const& classId);
 // The host object of element i (not counted) and its native pointer for classId.
-void* elementNativePointer(zxArray const* array, std::size_t index, ClassId const& classId);
-std::uint64_t elementCount(zxArray const* array);
+VELK_FACTORY_API void* elementNativePointer(zxArray const* array, std::size_t index, ClassId const& classId);
+VELK_FACTORY_API std::uint64_t elementCount(zxArray const* array);
 
-zxArray* announce(void* native, ClassId const& classId);
+VELK_FACTORY_API zxArray* announce(void* native, ClassId const& classId);
 // The binding owns the object: the registry deletes it with deleter (see
 // basic::BindingRegistry::announceOwned).
-zxArray* announceOwned(void* native, ClassId const& classId, void (*deleter)(void*) noexcept);
-void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store);
-void announceWrappableForConstructor(full::Wrappable* object, ClassId const& classId, zxArray* out);
-zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*copy)(void*, void*));
+VELK_FACTORY_API zxArray* announceOwned(void* native, ClassId const& classId, void (*deleter)(void*) noexcept);
+VELK_FACTORY_API void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store);
+VELK_FACTORY_API void announceWrappableForConstructor(full::Wrappable* object, ClassId const& classId, zxArray* out);
+VELK_FACTORY_API zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*copy)(void*, void*));
 // Interns a class name that an object reported (null: the empty id).
-ClassId internClassName(char const* name);
+VELK_FACTORY_API ClassId internClassName(char const* name);
 
 // A new m-by-n object array of the class; element i of result receives
 // element 0 of the 1-by-1 array `single`, which is destroyed.
-zxArray* createObjectArray(std::size_t m, std::size_t n, ClassId const& classId);
-void placeElement(zxArray* result, std::size_t index, zxArray* single);
-void settleHeterogeneousClass(zxArray* array);
+VELK_FACTORY_API zxArray* createObjectArray(std::size_t m, std::size_t n, ClassId const& classId);
+VELK_FACTORY_API void placeElement(zxArray* result, std::size_t index, zxArray* single);
+VELK_FACTORY_API void settleHeterogeneousClass(zxArray* array);
 
-char charFrom(zxArray const* array);
-zxArray* charTo(char c);
-zxArray* textTo(char const* utf8);  // null: ""
-std::string stdStringFrom(zxArray const* array);
-std::u16string u16StringFrom(zxArray const* array);
-zxArray* u16StringTo(std::u16string const& text);
-std::vector<std::string> stdStringVectorFrom(zxArray const* array);
-std::vector<std::u16string> u16StringVectorFrom(zxArray const* array);
-std::set<std::u16string> u16StringSetFrom(zxArray const* array);
-zxArray* stringCell(std::vector<std::string> const& strings);
-zxArray* stringCell(std::vector<std::u16string> const& strings);
-zxArray* stringCell(std::set<std::u16string> const& strings);
+VELK_FACTORY_API char charFrom(zxArray const* array);
+VELK_FACTORY_API zxArray* charTo(char c);
+VELK_FACTORY_API zxArray* textTo(char const* utf8);  // null: ""
+VELK_FACTORY_API std::string stdStringFrom(zxArray const* array);
+VELK_FACTORY_API std::u16string u16StringFrom(zxArray const* array);
+VELK_FACTORY_API zxArray* u16StringTo(std::u16string const& text);
+VELK_FACTORY_API std::vector<std::string> stdStringVectorFrom(zxArray const* array);
+VELK_FACTORY_API std::vector<std::u16string> u16StringVectorFrom(zxArray const* array);
+VELK_FACTORY_API std::set<std::u16string> u16StringSetFrom(zxArray const* array);
+VELK_FACTORY_API zxArray* stringCell(std::vector<std::string> const& strings);
+VELK_FACTORY_API zxArray* stringCell(std::vector<std::u16string> const& strings);
+VELK_FACTORY_API zxArray* stringCell(std::set<std::u16string> const& strings);
 
-void acquire(full::Shareable* object);
-void acquire(boost::shared_ptr<full::Shareable> const& pointer);
-void acquire(full::StdShareable* object);
-void acquire(std::shared_ptr<full::StdShareable> const& pointer);
+VELK_FACTORY_API void acquire(full::Shareable* object);
+VELK_FACTORY_API void acquire(boost::shared_ptr<full::Shareable> const& pointer);
+VELK_FACTORY_API void acquire(full::StdShareable* object);
+VELK_FACTORY_API void acquire(std::shared_ptr<full::StdShareable> const& pointer);
 
 // Takes one host reference on the array (for arrays handed out by a counted proxy).
-void addArrayReference(zxArray* array) noexcept;
+VELK_FACTORY_API void addArrayReference(zxArray* array) noexcept;
 
 // Raises null_self (the legacy error path first).
-[[noreturn]] void raiseNullSelf();
+[[noreturn]] VELK_FACTORY_API void raiseNullSelf();
 
 }  // namespace detail::conv
 

@@ -404,9 +404,9 @@ using MethodFor = MethodImpl<F, IsConstructor, SignatureOfT<F>>;
 }  // namespace impl
 
 namespace impl {
-extern template class MethodImpl<int (*)(), 0, int()>;
-extern template class MethodImpl<void (*)(), 0, void()>;
-extern template class MethodImpl<std::string (*)(), 0, std::string()>;
+extern template class VELK_FACTORY_API MethodImpl<int (*)(), 0, int()>;
+extern template class VELK_FACTORY_API MethodImpl<void (*)(), 0, void()>;
+extern template class VELK_FACTORY_API MethodImpl<std::string (*)(), 0, std::string()>;
 }  // namespace impl
 
 }  // namespace velk::factory

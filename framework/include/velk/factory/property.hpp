@@ -161,7 +161,7 @@ private:
 namespace impl {
 
 // The read accessor of a property.
-class Getter {
+class VELK_FACTORY_API Getter {
 public:
     Getter() noexcept = default;
     Getter(Getter const&) = delete;
@@ -179,7 +179,7 @@ public:
 };
 
 // The write accessor of a property.
-class Setter {
+class VELK_FACTORY_API Setter {
 public:
     Setter() noexcept = default;
     Setter(Setter const&) = delete;
@@ -191,7 +191,7 @@ public:
 };
 
 // A property object without accessors: name, description and attributes.
-class PropertyImplBase : public velk::COSPropInfo {
+class VELK_FACTORY_API PropertyImplBase : public velk::COSPropInfo {
 public:
     PropertyImplBase(String const& name, PropertyAttributes attributes, char const* description);
     ~PropertyImplBase() override;
@@ -235,7 +235,7 @@ private:
 
 // The framework's property object: owns its getter and setter (either may be
 // null, not both).
-class PropertyImpl : public PropertyImplBase {
+class VELK_FACTORY_API PropertyImpl : public PropertyImplBase {
 public:
     // Read-write.
     PropertyImpl(String const& name, Getter* getter, Setter* setter, PropertyAttributes attributes);

@@ -19,6 +19,8 @@
 // or when the VVM's map goes.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <velk/cos.hpp>
 #include <velk/interned.hpp>
 #include <zx/zx_array.hpp>
@@ -61,17 +63,17 @@ struct RegistryEntry {
 };
 
 // The key type of the map in the per-VVM storage.
-struct FooRegistry {};
+struct VELK_FACTORY_API FooRegistry {};
 
 using RegistryMap = boost::unordered_map<void const*, RegistryEntry*, boost::hash<void const*>>;
 
 // The map of the current VVM, created empty on first use.
-RegistryMap& registry();
+VELK_FACTORY_API RegistryMap& registry();
 
 // Prints the map to the host console; the row of `marked` is starred.
-void dumpRegistry(velk::COSInterface* marked);
+VELK_FACTORY_API void dumpRegistry(velk::COSInterface* marked);
 
-class BindingRegistry {
+class VELK_FACTORY_API BindingRegistry {
 public:
     BindingRegistry& operator=(BindingRegistry const&) noexcept { return *this; }
 
@@ -159,7 +161,7 @@ private:
 namespace full {
 
 // The registry operations on full::Wrappable addresses (the same map).
-class BindingRegistry {
+class VELK_FACTORY_API BindingRegistry {
 public:
     BindingRegistry& operator=(BindingRegistry const&) noexcept { return *this; }
 

@@ -2,11 +2,13 @@
 // and descriptions.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <string>
 
 namespace velk::factory {
 
-class String {
+class VELK_FACTORY_API String {
 public:
     // The text must not be null.
     String(char const* text) : text_(text) {}                 // NOLINT(google-explicit-constructor)

@@ -12,6 +12,8 @@
 // object's address.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/unordered_map.hpp>
@@ -21,7 +23,7 @@
 
 namespace velk::factory::full {
 
-class Wrappable {
+class VELK_FACTORY_API Wrappable {
 public:
     Wrappable() noexcept = default;
     // A copy is a new object: it has no binding of its own yet.
@@ -31,7 +33,7 @@ public:
     virtual ~Wrappable();
 };
 
-class Shareable : public Wrappable, public boost::enable_shared_from_this<Shareable> {
+class VELK_FACTORY_API Shareable : public Wrappable, public boost::enable_shared_from_this<Shareable> {
 public:
     Shareable() noexcept = default;
     Shareable(Shareable const& other) noexcept : Wrappable(other), boost::enable_shared_from_this<Shareable>() {}
@@ -44,7 +46,7 @@ public:
     virtual char const* getClassName() = 0;
 };
 
-class StdShareable : public Wrappable, public std::enable_shared_from_this<StdShareable> {
+class VELK_FACTORY_API StdShareable : public Wrappable, public std::enable_shared_from_this<StdShareable> {
 public:
     StdShareable() noexcept = default;
     StdShareable(StdShareable const& other) noexcept : Wrappable(other), std::enable_shared_from_this<StdShareable>() {}
@@ -56,13 +58,13 @@ public:
 
 // The per-VVM shared registries (records keyed by their own types): one
 // shared pointer per object that the host holds.
-class ShareableRegistry {
+class VELK_FACTORY_API ShareableRegistry {
 public:
     ShareableRegistry();
     boost::unordered_map<Shareable*, boost::shared_ptr<Shareable>> map;
 };
 
-class StdShareableRegistry {
+class VELK_FACTORY_API StdShareableRegistry {
 public:
     StdShareableRegistry();
     std::unordered_map<StdShareable*, std::shared_ptr<StdShareable>> map;
@@ -73,17 +75,17 @@ public:
 // pointer take the pointer from the object's weak self-reference and raise
 // boost::bad_weak_ptr when no shared pointer owns the object.  Null pointers
 // and a VVM without registry (release) do nothing.
-void acquireReference(boost::shared_ptr<Shareable> const& pointer);
-void acquireReference(Shareable* object);
-bool canAcquireReference(Shareable* object);
-void releaseReference(boost::shared_ptr<Shareable> const& pointer);
-void releaseReference(Shareable* object);
+VELK_FACTORY_API void acquireReference(boost::shared_ptr<Shareable> const& pointer);
+VELK_FACTORY_API void acquireReference(Shareable* object);
+VELK_FACTORY_API bool canAcquireReference(Shareable* object);
+VELK_FACTORY_API void releaseReference(boost::shared_ptr<Shareable> const& pointer);
+VELK_FACTORY_API void releaseReference(Shareable* object);
 
 // Standard form (std::bad_weak_ptr).
-void acquireReference(std::shared_ptr<StdShareable> const& pointer);
-void acquireReference(StdShareable* object);
-bool canAcquireReference(StdShareable* object);
-void releaseReference(std::shared_ptr<StdShareable> const& pointer);
-void releaseReference(StdShareable* object);
+VELK_FACTORY_API void acquireReference(std::shared_ptr<StdShareable> const& pointer);
+VELK_FACTORY_API void acquireReference(StdShareable* object);
+VELK_FACTORY_API bool canAcquireReference(StdShareable* object);
+VELK_FACTORY_API void releaseReference(std::shared_ptr<StdShareable> const& pointer);
+VELK_FACTORY_API void releaseReference(StdShareable* object);
 
 }  // namespace velk::factory::full
