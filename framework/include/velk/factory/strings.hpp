@@ -62,8 +62,8 @@ VELK_FACTORY_API void createStringCell(std::set<std::u16string>&& strings, velk:
 
 // The members of the host string array type that the module carries and
 // exports (instantiated in strings.cpp).
-extern template class coretypes::array::ArrayBase<
+extern template class VELK_FACTORY_API coretypes::array::ArrayBase<
     coretypes::array::ArrayTypeList<Tavenholt::String::detail::StringArrayVariant>>;
-extern template class coretypes::array::Array<
+extern template class VELK_FACTORY_API coretypes::array::Array<
     Tavenholt::String::detail::StringArrayVariant, Tavenholt::String::detail::StringArrayPolicy,
     coretypes::array::ArrayTypeList<Tavenholt::String::detail::StringArrayVariant>>;

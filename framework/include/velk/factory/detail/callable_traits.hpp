@@ -57,29 +57,19 @@ struct SignatureOf<std::function<R(A...)>> {
     using type = R(A...);
 };
 
-// A function object with one call operator (a lambda): the operator's type
-// without its object.
-template <class Op>
-struct CallOperatorSignature;
-#define VELK_FACTORY_CALL_OPERATOR(cv, ref, nx)                    \
-    template <class R, class L, class... A>                        \
-    struct CallOperatorSignature<R (L::*)(A...) cv ref nx> {       \
-        using type = R(A...);                                      \
-    };
-VELK_FACTORY_CALL_OPERATOR(, , )
-VELK_FACTORY_CALL_OPERATOR(const, , )
-VELK_FACTORY_CALL_OPERATOR(, , noexcept)
-VELK_FACTORY_CALL_OPERATOR(const, , noexcept)
-VELK_FACTORY_CALL_OPERATOR(, &, )
-VELK_FACTORY_CALL_OPERATOR(const, &, )
-VELK_FACTORY_CALL_OPERATOR(, &, noexcept)
-VELK_FACTORY_CALL_OPERATOR(const, &, noexcept)
-#undef VELK_FACTORY_CALL_OPERATOR
+// A function object with one call operator (a lambda): the operator's
+// signature without its object.
+template <class Sig>
+struct WithoutObject;
+template <class R, class Object, class... A>
+struct WithoutObject<R(Object, A...)> {
+    using type = R(A...);
+};
 
 template <class F>
     requires(std::is_class_v<F> && requires { &F::operator(); })
 struct SignatureOf<F> {
-    using type = typename CallOperatorSignature<decltype(&F::operator())>::type;
+    using type = typename WithoutObject<typename MemberSignature<decltype(&F::operator())>::type>::type;
 };
 
 template <class F>
