@@ -14,6 +14,14 @@ VelkMethod::VelkMethod(char const* name_, MethodAttributes attributes_, char con
 VelkMethod::VelkMethod(String const& name_, MethodAttributes attributes_, String const& description_)
     : name(name_), description(description_), signature(), attributes(attributes_) {}
 
+VelkMethod::VelkMethod(char const* name_, MethodAttributes attributes_, char const* description_, CallableKind kind,
+                       char const* parameterNames, TypeNameList const& outputs, TypeNameList const& inputs)
+    : VelkMethod(name_, attributes_, description_) {
+    bool const objectFirst = kind == CallableKind::member || attributes.forceMemberMethod();
+    if (kind == CallableKind::function && !objectFirst) attributes += MethodAttributes::Static();
+    createSignatureImpl(signature, objectFirst, parameterNames, outputs, inputs);
+}
+
 VelkMethod::~VelkMethod() = default;
 
 char const* VelkMethod::getName() const { return name; }
@@ -67,19 +75,6 @@ void VelkMethod::createSignatureImpl(velk::COSMethodSignaturePtr& signature, boo
     std::vector<COSInternedBase> const ins = internAll(inputs);
     std::vector<COSInternedBase> const outs = internAll(outputs);
     createSignatureImpl(signature, objectFirst, parameterNames, outs.data(), outs.size(), ins.data(), ins.size());
-}
-
-bool VelkMethod::settleSignature(CallableKind kind, char const* parameterNames, TypeNameList outputs,
-                                 TypeNameList inputs) {
-    bool objectFirst = true;
-    if (kind == CallableKind::constructor) {
-        objectFirst = attributes.forceMemberMethod();
-    } else if (kind == CallableKind::function) {
-        objectFirst = attributes.forceMemberMethod();
-        if (!objectFirst) attributes += MethodAttributes::Static();
-    }
-    createSignatureImpl(signature, objectFirst, parameterNames, outputs, inputs);
-    return objectFirst;
 }
 
 void VelkMethod::createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,

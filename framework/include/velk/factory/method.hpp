@@ -72,10 +72,13 @@ public:
                                     char const* parameterNames, TypeNameList outputs, TypeNameList inputs);
 
 protected:
-    // The construction step common to every method object: settles whether
-    // input 0 is the object (adding STATIC to a free function without FORCE)
-    // and builds the signature; returns the object-first flag.
-    bool settleSignature(CallableKind kind, char const* parameterNames, TypeNameList outputs, TypeNameList inputs);
+    // The construction common to every method object, compiled once: the
+    // fields from name, attributes and description; STATIC added to a free
+    // function without FORCE; the signature built from the type-name lists
+    // (input 0 is the object of a member, and of a constructor or free
+    // function with FORCE).
+    VelkMethod(char const* name, MethodAttributes attributes, char const* description, CallableKind kind,
+               char const* parameterNames, TypeNameList const& outputs, TypeNameList const& inputs);
 
     void createSignature(bool objectFirst, char const* parameterNames, COSInternedBase const& output,
                          std::initializer_list<COSInternedBase> inputs);

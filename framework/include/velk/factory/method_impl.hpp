@@ -1,23 +1,24 @@
-// The method object template and its registration helpers.
+// The method object template.
 //
 // impl::MethodImpl<F, IsConstructor, Sig> is the one class template behind
 // every method, static method, constructor and package function:
 //
 //   F               the callable: function pointer, member-function pointer
-//                   (const, non-const, noexcept), lambda or other function
+//                   (const, &, noexcept), lambda or other function
 //                   object, std::function, impl::new_operator<C, Args...>, or
 //                   a factory function returning C* or a shared pointer to C.
 //   IsConstructor   0 or 1.
 //   Sig             the function type the invoker works with: R (C*, A...) for
 //                   a member of C (C const* for a const member), the callable's
 //                   own type otherwise, C* (Args...) for new_operator.
-//                   Deduced by the define* helpers (impl::SignatureOf<F>);
+//                   Deduced by the define* helpers (impl::SignatureOf<F>,
+//                   velk/factory/detail/callable_traits.hpp);
 //                   callables with a templated call operator (std::bind
 //                   results) name it explicitly (defineMethodAs<Sig>).
 //
 // The define* helpers of velk/factory/definition.hpp make them.  A method
 // object does only what depends on its types: its constructors hand constant
-// tables of the converters' type-name texts to VelkMethod::settleSignature
+// tables of the converters' type-name texts to VelkMethod's constructor
 // (compiled once, in framework/src/method.cpp), and invoke is its one real
 // code.
 //
@@ -39,7 +40,6 @@
 
 #include <velk/cos.hpp>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -68,6 +68,8 @@ struct SignatureOf<new_operator<C, Args...>> {
 // functions (one entry more, so that an empty list is an array too).
 template <class... T>
 inline constexpr TypeNameList::Text typeNameTexts[sizeof...(T) + 1] = {&Converter<T>::typeNameText..., nullptr};
+template <class... T>
+inline constexpr TypeNameList typeNameListOf{typeNameTexts<T...>, nullptr, sizeof...(T)};
 
 template <class F>
 struct IsNewOperator : std::false_type {};
@@ -78,6 +80,16 @@ template <class T>
 struct IsTuple : std::false_type {};
 template <class... T>
 struct IsTuple<std::tuple<T...>> : std::true_type {};
+
+// The output type names of a result type R: its own, or its elements' for a tuple.
+template <class R, class Result = std::remove_cvref_t<R>>
+struct OutputNames {
+    static constexpr TypeNameList const& value = typeNameListOf<R>;
+};
+template <class R, class... T>
+struct OutputNames<R, std::tuple<T...>> {
+    static constexpr TypeNameList const& value = typeNameListOf<T...>;
+};
 
 template <class R>
 constexpr std::uint64_t outputCount() {
@@ -218,22 +230,22 @@ public:
     // Default outputs: every type name comes from the converters.
     MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F callable_,
                char const* parameterNames)
-        : VelkMethod(name_, attributes_, description_),
+        : VelkMethod(name_, attributes_, description_, kind, parameterNames, outputNames, inputNames),
           callable(std::move(callable_)),
-          objectFirst(settleSignature(kind, parameterNames, outputNames(), inputNames())) {}
+          objectFirst(settledObjectFirst()) {}
     // Full: the output type names are given.
     MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F callable_,
                char const* parameterNames, std::initializer_list<COSInternedBase> outputTypes)
-        : VelkMethod(name_, attributes_, description_),
+        : VelkMethod(name_, attributes_, description_, kind, parameterNames, given(outputTypes), inputNames),
           callable(std::move(callable_)),
-          objectFirst(settleSignature(kind, parameterNames, given(outputTypes), inputNames())) {}
+          objectFirst(settledObjectFirst()) {}
     // Typed: both lists are given.
     MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F callable_,
                char const* parameterNames, std::initializer_list<COSInternedBase> outputTypes,
                std::initializer_list<COSInternedBase> inputTypes)
-        : VelkMethod(name_, attributes_, description_),
+        : VelkMethod(name_, attributes_, description_, kind, parameterNames, given(outputTypes), given(inputTypes)),
           callable(std::move(callable_)),
-          objectFirst(settleSignature(kind, parameterNames, given(outputTypes), given(inputTypes))) {}
+          objectFirst(settledObjectFirst()) {}
     // Short: no description, no parameter names.
     MethodImpl(char const* name_, MethodAttributes attributes_, F callable_)
         : MethodImpl(name_, attributes_, "", std::move(callable_), "") {}
@@ -254,13 +266,12 @@ private:
 
     // The type-name tables: constants shared by every method object with the
     // same types.
-    static constexpr TypeNameList inputNames() noexcept { return {typeNameTexts<A...>, nullptr, inputCount}; }
-    static constexpr TypeNameList outputNames() noexcept {
-        if constexpr (IsTuple<Result>::value)
-            return {typeNameTexts<std::tuple_element_t<O, Result>...>, nullptr, outputs};
-        else
-            return {typeNameTexts<R>, nullptr, 1};
-    }
+    static constexpr TypeNameList const& inputNames = typeNameListOf<A...>;
+    static constexpr TypeNameList const& outputNames = OutputNames<R>::value;
+
+    // What VelkMethod's construction settled: input 0 is the object of a
+    // member, and of anything else with FORCE.
+    bool settledObjectFirst() const noexcept { return isMember || attributes.forceMemberMethod(); }
     static TypeNameList given(std::initializer_list<COSInternedBase> names) noexcept {
         return {nullptr, names.begin(), names.size()};
     }
