@@ -7,10 +7,12 @@
 // (one without inputs, then char* and 0 to 19 doubles): 187 cells, every one
 // through the public define* helpers.  The cells are generated from index
 // sequences.
+#include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_text.hpp>
 #include <velk/factory/definition.hpp>
-#include <velk/factory/method_impl.hpp>
 #include <velk/factory/wrappable.hpp>
 
 #include <velk/cos.hpp>

@@ -2,6 +2,7 @@
 // part of adding a method object, and the non-template helpers.
 #include <velk/factory/definition.hpp>
 
+#include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/data_types.hpp>
 
 #include <foundation/core/except/exception.hpp>

@@ -4,6 +4,10 @@
 #include <velk/factory/definition.hpp>
 #include <velk/factory/property.hpp>
 
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_text.hpp>
+
 #include "binding_fixture.hpp"
 
 #include <velk/factory/data_types.hpp>

@@ -1,0 +1,46 @@
+// The out-of-line helpers of the object conversions (framework/src/conversions.cpp):
+// everything that calls the host's array, object and registry functions, so
+// that the inline converter templates stay small.
+#pragma once
+
+#include <velk/factory/export.hpp>
+
+#include <velk/factory/binding.hpp>
+
+#include <zx/zx_array.hpp>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velk::factory::detail::conv {
+
+// The native pointer of element 0 of an object array for the class id; null
+// when the array holds no element.
+VELK_FACTORY_API void* nativePointer(zxArray const* array, ClassId const& classId);
+// The host object of element i (not counted) and its native pointer for classId.
+VELK_FACTORY_API void* elementNativePointer(zxArray const* array, std::size_t index, ClassId const& classId);
+VELK_FACTORY_API std::uint64_t elementCount(zxArray const* array);
+
+VELK_FACTORY_API zxArray* announce(void* native, ClassId const& classId);
+// The binding owns the object: the registry deletes it with deleter (see
+// basic::BindingRegistry::announceOwned).
+VELK_FACTORY_API zxArray* announceOwned(void* native, ClassId const& classId, void (*deleter)(void*) noexcept);
+VELK_FACTORY_API void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store);
+VELK_FACTORY_API void announceWrappableForConstructor(full::Wrappable* object, ClassId const& classId, zxArray* out);
+VELK_FACTORY_API zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*copy)(void*, void*));
+// Interns a class name that an object reported (null: the empty id).
+VELK_FACTORY_API ClassId internClassName(char const* name);
+
+// A new m-by-n object array of the class; element i of result receives
+// element 0 of the 1-by-1 array `single`, which is destroyed.
+VELK_FACTORY_API zxArray* createObjectArray(std::size_t m, std::size_t n, ClassId const& classId);
+VELK_FACTORY_API void placeElement(zxArray* result, std::size_t index, zxArray* single);
+VELK_FACTORY_API void settleHeterogeneousClass(zxArray* array);
+
+// Takes one host reference on the array (for arrays handed out by a counted proxy).
+VELK_FACTORY_API void addArrayReference(zxArray* array) noexcept;
+
+// Raises null_self (the legacy error path first).
+[[noreturn]] VELK_FACTORY_API void raiseNullSelf();
+
+}  // namespace velk::factory::detail::conv
