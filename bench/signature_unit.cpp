@@ -97,4 +97,6 @@ public:
 
 }  // namespace bench_matrix
 
-void registerBenchMatrix(velk::COSPackage* package) { package->addClass(new bench_matrix::MatrixInfo, nullptr, velk::factory::packageLoadFlags); }
+void registerBenchMatrix(velk::COSPackage* package) {
+    package->addClass(new bench_matrix::MatrixInfo, nullptr, velk::factory::packageLoadFlags);
+}

@@ -83,4 +83,6 @@ static_assert(std::is_trivially_destructible_v<Adder>);
 
 }  // namespace
 
-void registerAdder(velk::COSPackage* package) { package->addClass(new CosAdder, nullptr, velk::factory::packageLoadFlags); }
+void registerAdder(velk::COSPackage* package) {
+    package->addClass(new CosAdder, nullptr, velk::factory::packageLoadFlags);
+}

@@ -122,4 +122,6 @@ void CppCCI::initializeClass(velk::COSClass* cls, velk::COSClient const*) {
     cls->addMethod(new CppFooCMI(classId));
 }
 
-void registerCppClass(velk::COSPackage* package) { package->addClass(new CppCCI, nullptr, velk::factory::packageLoadFlags); }
+void registerCppClass(velk::COSPackage* package) {
+    package->addClass(new CppCCI, nullptr, velk::factory::packageLoadFlags);
+}

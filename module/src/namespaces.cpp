@@ -97,7 +97,9 @@ class P2NamespaceWrapper : public velk::COSNamespaceInfo {
 public:
     ~P2NamespaceWrapper() override = default;
     char const* getName() const override { return "velk_factory.P1.P2"; }
-    void initializeNamespace(velk::COSPackage* package) override { package->addClass(new C2Wrapper, nullptr, velk::factory::packageLoadFlags); }
+    void initializeNamespace(velk::COSPackage* package) override {
+        package->addClass(new C2Wrapper, nullptr, velk::factory::packageLoadFlags);
+    }
 };
 
 class P1NamespaceWrapper : public velk::COSNamespaceInfo {
@@ -115,7 +117,9 @@ class P3NamespaceWrapper : public velk::COSNamespaceInfo {
 public:
     ~P3NamespaceWrapper() override = default;
     char const* getName() const override { return "velk_factory.P3"; }
-    void initializeNamespace(velk::COSPackage* package) override { package->addClass(new C3Wrapper, nullptr, velk::factory::packageLoadFlags); }
+    void initializeNamespace(velk::COSPackage* package) override {
+        package->addClass(new C3Wrapper, nullptr, velk::factory::packageLoadFlags);
+    }
 };
 
 }  // namespace

@@ -22,7 +22,8 @@ std::string someTestMethod() { return "correct answer"; }
 void registerSomeTestMethod(velk::COSPackage* package) {
     using velk::factory::MethodAttributes;
     using Method = velk::factory::impl::MethodImpl<std::string (*)(), 0, std::string()>;
-    package->addFunction(new Method("SomeTestMethod", MethodAttributes::Static(), "", &someTestMethod, ""), nullptr, velk::factory::packageLoadFlags);
+    package->addFunction(new Method("SomeTestMethod", MethodAttributes::Static(), "", &someTestMethod, ""), nullptr,
+                         velk::factory::packageLoadFlags);
 }
 
 void testPkgStuff() { utPrintf("%s", "success!"); }

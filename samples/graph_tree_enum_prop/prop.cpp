@@ -117,4 +117,6 @@ void PropWrapper::initializeClass(velk::COSClass* cls, velk::COSClient const*) {
 
 }  // namespace
 
-void registerProp(velk::COSPackage* package) { package->addClass(new PropWrapper, nullptr, velk::factory::packageLoadFlags); }
+void registerProp(velk::COSPackage* package) {
+    package->addClass(new PropWrapper, nullptr, velk::factory::packageLoadFlags);
+}

@@ -82,4 +82,6 @@ public:
 
 }  // namespace velk::factory
 
-void registerWeek(velk::COSPackage* package) { package->addClass(new velk::factory::WeekWrapper, nullptr, velk::factory::packageLoadFlags); }
+void registerWeek(velk::COSPackage* package) {
+    package->addClass(new velk::factory::WeekWrapper, nullptr, velk::factory::packageLoadFlags);
+}

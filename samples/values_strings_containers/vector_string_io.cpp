@@ -50,10 +50,12 @@ public:
         defineConstructor(definition, impl::new_operator<VectorStringIO>());
         defineMethod(definition, "getStringContainer", &VectorStringIO::getStringContainer);
         defineMethod(definition, "setStringContainer", &VectorStringIO::setStringContainer);
-        defineProperty(cls, "stringSet", &VectorStringIO::getStringSet, &VectorStringIO::setStringSet);
+        defineProperty(definition, "stringSet", &VectorStringIO::getStringSet, &VectorStringIO::setStringSet);
     }
 };
 
 }  // namespace
 
-void registerVectorStringIO(velk::COSPackage* package) { package->addClass(new CosVectorStringIO, nullptr, velk::factory::packageLoadFlags); }
+void registerVectorStringIO(velk::COSPackage* package) {
+    package->addClass(new CosVectorStringIO, nullptr, velk::factory::packageLoadFlags);
+}

@@ -20,7 +20,6 @@
 #pragma once
 
 #include <velk/factory/export.hpp>
-
 #include <velk/factory/registry.hpp>
 #include <velk/factory/value_storage.hpp>
 

@@ -3,10 +3,9 @@
 // value's name, see EnumNames in binding.hpp).
 #pragma once
 
-#include <velk/factory/export.hpp>
-
 #include <velk/factory/binding.hpp>
 #include <velk/factory/detail/converter.hpp>
+#include <velk/factory/export.hpp>
 
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>

@@ -100,7 +100,8 @@ VELK_FACTORY_API void validateSelfPointer(void const* const p);
 
 // The framework's own user error, for native code that fails with a message
 // of its own.  Thrown directly, without the legacy error path.
-class VELK_FACTORY_API Exception : public foundation::core::except::Exception<foundation::core::except::IUserException, std::exception, void> {
+class VELK_FACTORY_API Exception
+    : public foundation::core::except::Exception<foundation::core::except::IUserException, std::exception, void> {
     using Base = foundation::core::except::Exception<foundation::core::except::IUserException, std::exception, void>;
 
 public:

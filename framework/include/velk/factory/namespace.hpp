@@ -20,7 +20,9 @@ class COSPackage;
 
 namespace velk::factory {
 
-VELK_FACTORY_API velk::COSPackage* registerVelkNamespace(std::string const& name, std::function<void(velk::COSPackage*)> initializer);
-VELK_FACTORY_API velk::COSPackage* registerVelkPackage(std::string const& name, std::function<void(velk::COSPackage*)> initializer);
+VELK_FACTORY_API velk::COSPackage* registerVelkNamespace(std::string const& name,
+                                                       std::function<void(velk::COSPackage*)> initializer);
+VELK_FACTORY_API velk::COSPackage* registerVelkPackage(std::string const& name,
+                                                     std::function<void(velk::COSPackage*)> initializer);
 
 }  // namespace velk::factory

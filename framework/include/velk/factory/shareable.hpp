@@ -29,9 +29,8 @@
 // lives at least as long as its host object.
 #pragma once
 
-#include <velk/factory/export.hpp>
-
 #include <velk/factory/detail/shared_fwd.hpp>
+#include <velk/factory/export.hpp>
 #include <velk/factory/wrappable.hpp>
 
 #include <boost/enable_shared_from_this.hpp>

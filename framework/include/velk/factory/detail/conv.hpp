@@ -3,9 +3,8 @@
 // that the inline converter templates stay small.
 #pragma once
 
-#include <velk/factory/export.hpp>
-
 #include <velk/factory/binding.hpp>
+#include <velk/factory/export.hpp>
 
 #include <zx/zx_array.hpp>
 
