@@ -15,8 +15,8 @@ using CosSharedDerived = velk::factory::samples::DerivedClassInfo<velk::factory:
 }  // namespace velkFactorySharedTests
 
 void registerSharedBase(velk::COSPackage* package) {
-    package->addClass(new velkFactorySharedTests::CosSharedBase, nullptr, 2);
+    package->addClass(new velkFactorySharedTests::CosSharedBase, nullptr, velk::factory::packageLoadFlags);
 }
 void registerSharedDerived(velk::COSPackage* package) {
-    package->addClass(new velkFactorySharedTests::CosSharedDerived, nullptr, 2);
+    package->addClass(new velkFactorySharedTests::CosSharedDerived, nullptr, velk::factory::packageLoadFlags);
 }

@@ -7,8 +7,7 @@
 
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_shared.hpp>
-#include <velk/factory/method_impl.hpp>
-#include <velk/factory/property.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/shared_class_info.hpp>
 
 #include <velk/cos.hpp>

@@ -15,8 +15,8 @@ using CosStdSharedDerived = velk::factory::samples::DerivedClassInfo<velk::facto
 }  // namespace velkFactoryStdSharedTests
 
 void registerStdSharedBase(velk::COSPackage* package) {
-    package->addClass(new velkFactoryStdSharedTests::CosStdSharedBase, nullptr, 2);
+    package->addClass(new velkFactoryStdSharedTests::CosStdSharedBase, nullptr, velk::factory::packageLoadFlags);
 }
 void registerStdSharedDerived(velk::COSPackage* package) {
-    package->addClass(new velkFactoryStdSharedTests::CosStdSharedDerived, nullptr, 2);
+    package->addClass(new velkFactoryStdSharedTests::CosStdSharedDerived, nullptr, velk::factory::packageLoadFlags);
 }
