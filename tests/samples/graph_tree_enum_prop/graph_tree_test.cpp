@@ -33,6 +33,15 @@ protected:
     static std::int64_t graphCount() { return staticInt(kGraph, "instanceCount"); }
     static std::int64_t treeCount() { return staticInt(kBase, "instanceCount"); }
     static std::int32_t internalRefs(Value const& object) { return object.object()->getInternalRefCount(); }
+    // Destroys the test's VVM (which releases every instance in it) and
+    // carries on in a new one with the module initialized.
+    void restartVvm() {
+        rt().switchVvm(previous_);
+        rt().destroyVvm(vvm_);
+        vvm_ = rt().createVvm();
+        rt().switchVvm(vvm_);
+        rt().initializeModule();
+    }
 };
 
 TEST_F(GraphTreeTest, Signatures) {
@@ -219,12 +228,44 @@ TEST_F(GraphTreeTest, ACycleKeepsItsNodesUntilTheVvmGoes) {
     EXPECT_EQ(graphCount(), live + 2);  // kept on purpose: each link holds the other
     EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances + 2);
 
-    rt().switchVvm(previous_);
-    rt().destroyVvm(vvm_);  // the VVM releases its instances, the cycle included
-    vvm_ = rt().createVvm();
-    rt().switchVvm(vvm_);
-    rt().initializeModule();
+    restartVvm();  // the VVM releases its instances, the cycle included
     EXPECT_EQ(graphCount(), live);
+}
+
+// A chain of 100 000 nodes, each linking the one made before it through
+// "left", goes in constant stack depth: when the last handle on its head goes,
+// and, closed into a ring that only the VVM's end releases, when the VVM goes.
+TEST_F(GraphTreeTest, LongChainsGoWhenReleasedAndWhenTheVvmGoes) {
+    constexpr int kChain = 100000;
+    struct Case {
+        char const* classId;
+        char const* counter;  // the class whose instanceCount counts its nodes
+    };
+    Case const cases[] = {{kGraph, kGraph}, {kBase, kBase}, {kDerived, kBase}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.classId);
+        for (bool const ring : {false, true}) {
+            SCOPED_TRACE(ring ? "ring, the VVM goes" : "chain, released");
+            std::int64_t const live = staticInt(c.counter, "instanceCount");
+            {
+                Value const first = make(c.classId);
+                Value head = first;
+                for (int i = 1; i < kChain; ++i) {
+                    Value next = make(c.classId);
+                    rt().setProperty(next, "left", head);
+                    head = std::move(next);
+                }
+                if (ring) rt().setProperty(first, "left", head);
+                EXPECT_EQ(staticInt(c.counter, "instanceCount"), live + kChain);
+            }
+            if (ring) {
+                EXPECT_EQ(staticInt(c.counter, "instanceCount"), live + kChain);
+                restartVvm();
+            }
+            EXPECT_EQ(staticInt(c.counter, "instanceCount"), live);
+            EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
+        }
+    }
 }
 
 TEST_F(GraphTreeTest, TreeNodesCountBothClassesAndInherit) {
