@@ -180,20 +180,37 @@ private:
 constexpr std::size_t kPoolSize = 16;
 constexpr std::size_t kMaxSteps = 48;
 
+// Doubles at and beyond the limits that conversions to integers meet: NaN,
+// the infinities, the edges of the 32- and 64-bit ranges and just past them.
 double interestingDouble(Bytes& b) {
-    switch (b.below(12)) {
-        case 0: return 0.0;
-        case 1: return -0.0;
-        case 2: return std::numeric_limits<double>::quiet_NaN();
-        case 3: return std::numeric_limits<double>::infinity();
-        case 4: return -std::numeric_limits<double>::infinity();
-        case 5: return 2147483648.0;
-        case 6: return -2147483649.0;
-        case 7: return 1.8446744073709552e19;
-        case 8: return 0.5;
-        case 9: return -1.0;
-        case 10: return static_cast<double>(b.byte());
-        default: return b.raw<double>();
+    static double const values[] = {
+        0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 2147483648.0, -2147483649.0, 1.8446744073709552e19, 0.5, -1.0,
+        2147483647.0, -2147483648.0, 2147483647.5, -2147483648.9, 4294967296.0, 9.2233720368547758e18,
+        -9.2233720368547758e18, 1e300, -1e300, std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max()};
+    std::size_t const k = b.below(std::size(values) + 2);
+    if (k < std::size(values)) return values[k];
+    return k == std::size(values) ? static_cast<double>(b.byte()) : b.raw<double>();
+}
+
+// The float nearest d (beyond the float range the infinity of its sign).
+float toFloat(double d) {
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);  // NaN stays NaN
+}
+
+// An integer of type T at its limits, near zero, or any.
+template <class T>
+T interestingInteger(Bytes& b) {
+    switch (b.below(6)) {
+        case 0: return std::numeric_limits<T>::min();
+        case 1: return std::numeric_limits<T>::max();
+        case 2: return 0;
+        case 3: return static_cast<T>(-1);
+        case 4: return 1;
+        default: return b.raw<T>();
     }
 }
 
@@ -417,14 +434,36 @@ private:
         return v;
     }
 
+    // A scalar for an input or property of a number type: for a double or
+    // single one NaN, an infinity or a value beyond the integer ranges (which
+    // reach the native code as they are); for an integer one a double or an
+    // integer of any class at its limits (which the host converts).
+    Value numberFor(std::string const& type) {
+        if (type == "double scalar" || type == "single scalar" || b_.below(3) == 0) {
+            double const d = interestingDouble(b_);
+            if (type == "single scalar" && b_.below(2)) return Value::of<float>(toFloat(d));
+            return Value::number(d);
+        }
+        switch (b_.below(4)) {
+            case 0: return Value::of<std::int32_t>(interestingInteger<std::int32_t>(b_));
+            case 1: return Value::of<std::uint32_t>(interestingInteger<std::uint32_t>(b_));
+            case 2: return Value::of<std::int64_t>(interestingInteger<std::int64_t>(b_));
+            default: return Value::of<std::uint64_t>(interestingInteger<std::uint64_t>(b_));
+        }
+    }
+
     // Arguments for a method: its own count (sometimes one more or less for
-    // the checked dispatch, which refuses them).
+    // the checked dispatch, which refuses them); inputs of a number type
+    // often get a number at or beyond its limits.
     std::vector<Value> arguments(Method const* m, bool exactCount) {
-        std::size_t count = m ? m->in.size() - ((m && !m->isStatic && !m->constructor && !m->in.empty()) ? 1 : 0)
-                              : b_.below(4);
+        std::size_t const self = (m && !m->isStatic && !m->constructor && !m->in.empty()) ? 1 : 0;
+        std::size_t count = m ? m->in.size() - self : b_.below(4);
         if (!exactCount && b_.below(8) == 0) count = count + 1 - 2 * b_.below(2) * (count > 0);
         std::vector<Value> args;
-        for (std::size_t i = 0; i < count; ++i) args.push_back(anyValue(2));
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string const* type = m && i + self < m->in.size() ? &m->in[i + self].type : nullptr;
+            args.push_back(type && isNumberType(*type) && b_.below(2) ? numberFor(*type) : anyValue(2));
+        }
         return args;
     }
 
@@ -526,7 +565,7 @@ private:
     void setProperty() {
         Value object = target();
         if (Property const* p = propertyOf(object)) {
-            Value v = anyValue(2);
+            Value v = isNumberType(p->type) && b_.below(2) ? numberFor(p->type) : anyValue(2);
             traceCall("set", object ? object.className() : "null", p->name, {v}, true, 1);
             rt().setProperty(object, p->name, v);
         }
@@ -554,7 +593,7 @@ private:
         for (std::size_t i = 0; i < nIn; ++i) {
             std::string const type = sig->input(i).type.str();
             if (isNumberType(type)) {
-                in[i].setRaw(b_.below(2) ? b_.raw<std::uint64_t>() : static_cast<std::uint64_t>(b_.byte()));
+                rawNumber(in[i], type);
             } else {
                 Value v = b_.below(16) == 0 ? Value() : anyValue(2);
                 in[i].setArray(v.get());
@@ -603,6 +642,27 @@ private:
         }
         collect();
         if (constructed) keep(std::move(constructed));
+    }
+
+    // A number slot of raw invoke: any bits, or a value of the slot's type
+    // at or beyond its limits (NaN and the infinities for double and single).
+    void rawNumber(velk::COSValue& slot, std::string const& type) {
+        switch (b_.below(3)) {
+            case 0: slot.setRaw(b_.raw<std::uint64_t>()); return;
+            case 1: slot.setRaw(b_.byte()); return;
+            default: break;
+        }
+        if (type == "double scalar") slot.set(interestingDouble(b_));
+        else if (type == "single scalar") slot.set(toFloat(interestingDouble(b_)));
+        else if (type == "int8 scalar") slot.set(interestingInteger<std::int8_t>(b_));
+        else if (type == "uint8 scalar") slot.set(interestingInteger<std::uint8_t>(b_));
+        else if (type == "int16 scalar") slot.set(interestingInteger<std::int16_t>(b_));
+        else if (type == "uint16 scalar") slot.set(interestingInteger<std::uint16_t>(b_));
+        else if (type == "int32 scalar") slot.set(interestingInteger<std::int32_t>(b_));
+        else if (type == "uint32 scalar") slot.set(interestingInteger<std::uint32_t>(b_));
+        else if (type == "int64 scalar") slot.set(interestingInteger<std::int64_t>(b_));
+        else if (type == "uint64 scalar") slot.set(interestingInteger<std::uint64_t>(b_));
+        else slot.setRaw(b_.byte());  // logical
     }
 
     // Detaches the host object of a pool value (setValid(false)): the host

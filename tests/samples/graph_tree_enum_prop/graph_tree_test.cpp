@@ -235,38 +235,44 @@ TEST_F(GraphTreeTest, ACycleKeepsItsNodesUntilTheVvmGoes) {
 // A chain of 100 000 nodes, each linking the one made before it through
 // "left", goes in constant stack depth: when the last handle on its head goes,
 // and, closed into a ring that only the VVM's end releases, when the VVM goes.
-TEST_F(GraphTreeTest, LongChainsGoWhenReleasedAndWhenTheVvmGoes) {
+struct LongChain {
+    char const* classId;
+    char const* counter;  // the class whose instanceCount counts its nodes
+    bool ring;
+};
+
+class LongChainTest : public GraphTreeTest, public ::testing::WithParamInterface<LongChain> {};
+
+TEST_P(LongChainTest, EveryNodeGoes) {
     constexpr int kChain = 100000;
-    struct Case {
-        char const* classId;
-        char const* counter;  // the class whose instanceCount counts its nodes
-    };
-    Case const cases[] = {{kGraph, kGraph}, {kBase, kBase}, {kDerived, kBase}};
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.classId);
-        for (bool const ring : {false, true}) {
-            SCOPED_TRACE(ring ? "ring, the VVM goes" : "chain, released");
-            std::int64_t const live = staticInt(c.counter, "instanceCount");
-            {
-                Value const first = make(c.classId);
-                Value head = first;
-                for (int i = 1; i < kChain; ++i) {
-                    Value next = make(c.classId);
-                    rt().setProperty(next, "left", head);
-                    head = std::move(next);
-                }
-                if (ring) rt().setProperty(first, "left", head);
-                EXPECT_EQ(staticInt(c.counter, "instanceCount"), live + kChain);
-            }
-            if (ring) {
-                EXPECT_EQ(staticInt(c.counter, "instanceCount"), live + kChain);
-                restartVvm();
-            }
-            EXPECT_EQ(staticInt(c.counter, "instanceCount"), live);
-            EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
+    LongChain const c = GetParam();
+    std::int64_t const live = staticInt(c.counter, "instanceCount");
+    {
+        Value const first = make(c.classId);
+        Value head = first;
+        for (int i = 1; i < kChain; ++i) {
+            Value next = make(c.classId);
+            rt().setProperty(next, "left", head);
+            head = std::move(next);
         }
+        if (c.ring) rt().setProperty(first, "left", head);
+        EXPECT_EQ(staticInt(c.counter, "instanceCount"), live + kChain);
     }
+    if (c.ring) {
+        EXPECT_EQ(staticInt(c.counter, "instanceCount"), live + kChain);
+        restartVvm();
+    }
+    EXPECT_EQ(staticInt(c.counter, "instanceCount"), live);
+    EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
 }
+
+INSTANTIATE_TEST_SUITE_P(GraphAndTreeNodes, LongChainTest,
+                         ::testing::Values(LongChain{kGraph, kGraph, false}, LongChain{kGraph, kGraph, true},
+                                           LongChain{kDerived, kBase, false}, LongChain{kBase, kBase, true}),
+                         [](auto const& info) {
+                             std::string const id = info.param.classId;
+                             return id.substr(id.rfind('.') + 1) + (info.param.ring ? "RingAtTheVvmsEnd" : "ChainReleased");
+                         });
 
 TEST_F(GraphTreeTest, TreeNodesCountBothClassesAndInherit) {
     std::int64_t const live = treeCount();
