@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace sample_tests {
@@ -240,6 +241,7 @@ struct LongChain {
     char const* counter;  // the class whose instanceCount counts its nodes
     bool ring;
 };
+void PrintTo(LongChain const& c, std::ostream* os) { *os << c.classId << (c.ring ? " ring" : " chain"); }
 
 class LongChainTest : public GraphTreeTest, public ::testing::WithParamInterface<LongChain> {};
 
