@@ -29,7 +29,6 @@
 #include <exception>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +39,7 @@ using velk_host::Runtime;
 using velk_host::Value;
 
 // ---------------------------------------------------------------------------
-// What the module registered, read once from the host's description.
+// What the module registered, read once from the host runtime.
 
 struct Argument {
     std::string type;
@@ -75,69 +74,34 @@ struct Catalogue {
     std::vector<Function> functions;
 };
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
+// A type name as the catalogue keeps it ("<none>" for the empty one).
+std::string typeText(velk::COSInternedId const& type) { return type.empty() ? std::string("<none>") : type.str(); }
 
-// The type of an "in"/"out" line: everything between the keyword and the
-// last word (the parameter name).
-std::string argumentType(std::string const& rest) {
-    std::string const t = trimmed(rest);
-    std::size_t const space = t.rfind(' ');
-    return space == std::string::npos ? t : t.substr(0, space);
-}
-
-Catalogue readCatalogue(std::string const& text) {
-    Catalogue c;
-    std::istringstream lines(text);
-    std::string line;
-    std::string package;
-    Method* method = nullptr;
-    while (std::getline(lines, line)) {
-        std::string const t = trimmed(line);
-        auto starts = [&](char const* word) { return t.rfind(word, 0) == 0; };
-        if (starts("package ") || starts("namespace ")) {
-            package = trimmed(t.substr(t.find(' ') + 1));
-            method = nullptr;
-        } else if (starts("class ")) {
-            std::string id = t.substr(6);
-            id = id.substr(0, id.find(' '));
-            c.classes.push_back(Class{id, {}, {}});
-            method = nullptr;
-        } else if (starts("method ") && !c.classes.empty()) {
-            Method m;
-            std::string rest = t.substr(7);
-            m.name = rest.substr(0, rest.find(' '));
-            m.constructor = rest.find("[constructor]") != std::string::npos;
-            m.isStatic = rest.find("[static]") != std::string::npos;
-            c.classes.back().methods.push_back(m);
-            method = &c.classes.back().methods.back();
-        } else if (starts("function ")) {
-            Function f;
-            f.package = package;
-            std::string rest = t.substr(9);
-            f.method.name = rest.substr(0, rest.find(' '));
-            f.method.isStatic = true;
-            c.functions.push_back(f);
-            method = &c.functions.back().method;
-        } else if (starts("property ") && !c.classes.empty()) {
-            std::string rest = t.substr(9);
-            std::size_t const colon = rest.find(" : ");
-            std::size_t const bracket = rest.rfind(" [");
-            if (colon == std::string::npos) continue;
-            Property p;
-            p.name = rest.substr(0, colon);
-            p.type = rest.substr(colon + 3, bracket == std::string::npos ? std::string::npos : bracket - colon - 3);
-            c.classes.back().properties.push_back(p);
-            method = nullptr;
-        } else if (starts("in ") && method) {
-            method->in.push_back({argumentType(t.substr(3))});
-        } else if (starts("out ") && method) {
-            method->out.push_back({argumentType(t.substr(4))});
-        }
+Method methodOf(velk::COSMethodInfo const* info, bool constructor) {
+    Method m;
+    m.name = info->getName();
+    m.constructor = constructor;
+    m.isStatic = info->isStatic();
+    if (velk::COSMethodSignature const* sig = info->getMethodSignature()) {
+        for (std::size_t i = 0; i < sig->inputCount(); ++i) m.in.push_back({typeText(sig->input(i).type)});
+        for (std::size_t i = 0; i < sig->outputCount(); ++i) m.out.push_back({typeText(sig->output(i).type)});
     }
+    return m;
+}
+
+// What the runtime lists as registered, in its order.
+Catalogue readCatalogue(Runtime::Registered const& registered) {
+    Catalogue c;
+    for (Runtime::RegisteredClass const& rc : registered.classes) {
+        Class k{rc.id, {}, {}};
+        for (velk::COSMethodInfo const* m : rc.methods)
+            k.methods.push_back(methodOf(m, std::string_view(rc.cls->getName()) == m->getName()));
+        for (velk::COSPropInfo const* p : rc.properties)
+            k.properties.push_back({p->getName(), typeText(p->getDataType().name())});
+        c.classes.push_back(std::move(k));
+    }
+    for (Runtime::RegisteredFunction const& f : registered.functions)
+        c.functions.push_back({f.package, methodOf(f.function, false)});
     return c;
 }
 
@@ -766,7 +730,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     velk_host::ut::setConsoleSink([](std::string_view) {});  // dumpReg and friends print
     baseVvm = rt.currentVvm();
     rt.initializeModule();
-    catalogue = new Catalogue(readCatalogue(rt.describe()));
+    catalogue = new Catalogue(readCatalogue(rt.registered()));
     if (catalogue->classes.empty()) {
         std::fprintf(stderr, "velk_fuzz: the module registered no classes\n");
         std::abort();

@@ -273,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(GraphAndTreeNodes, LongChainTest,
                                            LongChain{kDerived, kBase, false}, LongChain{kBase, kBase, true}),
                          [](auto const& info) {
                              std::string const id = info.param.classId;
-                             return id.substr(id.rfind('.') + 1) + (info.param.ring ? "RingAtTheVvmsEnd" : "ChainReleased");
+                             return id.substr(id.rfind('.') + 1) +
+                                    (info.param.ring ? "RingAtTheVvmsEnd" : "ChainReleased");
                          });
 
 TEST_F(GraphTreeTest, TreeNodesCountBothClassesAndInherit) {
