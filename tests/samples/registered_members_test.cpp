@@ -36,6 +36,8 @@ struct Exception {
 // Members whose call on a well-formed object does not return normally.
 constexpr Exception kThrowsWhenCalled[] = {
     {"velk_factory.Prop tossCookies", "the short text of its inputs raises an error on purpose"},
+    {"velk_factory.SharedBase getNewInstance", "its object has no shared owner: the host cannot take it over"},
+    {"velk_factory.StdSharedBase getNewInstance", "its object has no shared owner: the host cannot take it over"},
 };
 
 // Properties read and written without the object.
@@ -81,7 +83,12 @@ Value inputFor(std::string const& type, Objects objects = Objects::empty, char c
     if (type == "uint64 scalar") return Value::of<std::uint64_t>(1);
     if (type == "logical scalar") return Value::logical(true);
     if (type == "char" || type == "char vector") return Value::chars(text);
-    if (type.ends_with(" vector")) return textCell({u"text"});
+    if (type.ends_with(" vector")) {
+        // A vector of objects of a class: an empty array of the class.
+        std::string const element = type.substr(0, type.size() - std::string_view(" vector").size());
+        if (rt().findClass(element)) return Value::emptyObjects(element);
+        return textCell({u"text"});
+    }
     if (objects == Objects::made && rt().findClass(type)) {
         try {
             return rt().construct(type, {}).outputs.at(0);

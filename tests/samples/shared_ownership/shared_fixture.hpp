@@ -1,10 +1,10 @@
-// The fixture of the shared-ownership samples: one typed family over the two
-// shared-pointer families (BoostForm: SharedBase and SharedDerived; StdForm:
-// StdSharedBase and StdSharedDerived), each test in a fresh VVM with the
-// module initialized in it.  Counts are relative to the start of the test.
+// The fixture of the shared-ownership samples: the sample fixture as one typed
+// family over the two shared-pointer families (BoostForm: SharedBase and
+// SharedDerived; StdForm: StdSharedBase and StdSharedDerived).  Counts are
+// relative to the start of the test.
 #pragma once
 
-#include "host_test_support.hpp"
+#include "sample_fixture.hpp"
 
 #include <velk_host/runtime.hpp>
 
@@ -24,16 +24,16 @@
 
 namespace shared_tests {
 
-using host_test::Arg;
-using host_test::expectMethod;
-using host_test::expectNullSelf;
-using host_test::expectProperty;
-using host_test::MethodRow;
-using host_test::outputs;
-using host_test::PropertyRow;
-using host_test::rt;
-using host_test::unchecked;
-using host_test::unconstructed;
+using sample_tests::Arg;
+using sample_tests::expectMethod;
+using sample_tests::expectNullSelf;
+using sample_tests::expectProperty;
+using sample_tests::MethodRow;
+using sample_tests::outputs;
+using sample_tests::PropertyRow;
+using sample_tests::rt;
+using sample_tests::unchecked;
+using sample_tests::unconstructed;
 using velk_host::Value;
 
 struct BoostForm {
@@ -112,9 +112,8 @@ inline HolderMethods const& derivedHolder() {
 }
 
 template <class Form>
-class SharedTest : public host_test::FreshVvmTest {
+class SharedTest : public sample_tests::SampleTest {
 protected:
-    SharedTest() : FreshVvmTest(host_test::ModuleUse::initialized) {}
 
     static Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
     static Value base() { return make(Form::base); }
