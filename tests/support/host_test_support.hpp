@@ -143,16 +143,6 @@ inline velk_host::CallOptions outputs(int nOut) {
     return options;
 }
 
-// A host instance made and initialized the way the host makes one for a
-// constructor, but with no constructor run: for a handle class it holds no
-// native object.
-inline velk_host::Value unconstructed(std::string const& classId) {
-    velk::COSClass* cls = rt().findClass(classId);
-    velk::COSInterfacePtr instance = cls->createInstance();
-    cls->initializeInstance(instance);
-    return velk_host::Value::objects(1, 1, classId, {instance});
-}
-
 // Collects what the host console receives while it lives.
 class ConsoleCapture {
 public:

@@ -31,7 +31,6 @@ using host_test::rt;
 using host_test::thrownId;
 using host_test::thrownKey;
 using host_test::unchecked;
-using host_test::unconstructed;
 
 class SampleTest : public host_test::FreshVvmTest {
 protected:
@@ -50,6 +49,16 @@ inline void expectClassInfo(std::string const& classId, char const* name, char c
     EXPECT_STREQ(info->getName(), name);
     EXPECT_STREQ(info->getDescription(), description);
     EXPECT_EQ(info->isHandleClass(), handle);
+}
+
+// A host instance made and initialized the way the host makes one for a
+// constructor, but with no constructor run: for a handle class it holds no
+// native object.
+inline velk_host::Value unconstructed(std::string const& classId) {
+    velk::COSClass* cls = rt().findClass(classId);
+    velk::COSInterfacePtr instance = cls->createInstance();
+    cls->initializeInstance(instance);
+    return velk_host::Value::objects(1, 1, classId, {instance});
 }
 
 // Whether the registry dump lists the host object.
