@@ -187,13 +187,11 @@ struct MethodRow {
     std::vector<Arg> outputs;
 };
 
-// The one method of that name: signature, static flag, default attributes
+// The method object is the row's: signature, static flag, default attributes
 // (public, visible, not abstract, sealed or destructible), empty description.
-inline void expectMethod(MethodRow const& row) {
+inline void expectMethodIs(velk::COSMethodInfo const* m, MethodRow const& row) {
     SCOPED_TRACE(row.classId + " " + row.name);
-    auto const methods = rt().findMethods(row.classId, row.name);
-    ASSERT_EQ(methods.size(), 1u);
-    velk::COSMethodInfo const* m = methods[0];
+    ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->isStatic(), row.isStatic);
     EXPECT_EQ(m->getMemberAccess(), velk::MemberAccessPublic);
     EXPECT_TRUE(m->isVisible());
@@ -204,6 +202,13 @@ inline void expectMethod(MethodRow const& row) {
     ASSERT_NE(m->getMethodSignature(), nullptr);
     EXPECT_EQ(argsOf(*m->getMethodSignature(), true), row.inputs);
     EXPECT_EQ(argsOf(*m->getMethodSignature(), false), row.outputs);
+}
+
+// The one method of that name that the class has (its own or inherited).
+inline void expectMethod(MethodRow const& row) {
+    auto const methods = rt().findMethods(row.classId, row.name);
+    ASSERT_EQ(methods.size(), 1u) << row.classId << " " << row.name;
+    expectMethodIs(methods[0], row);
 }
 
 // A property as the host sees it (public and read-write, holding no host
