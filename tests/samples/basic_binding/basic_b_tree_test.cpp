@@ -109,7 +109,9 @@ TEST_F(BasicBTest, ListErrorsComeFirstAndChangeNothing) {
                 thrownId([&] { rt().callMethod(object, row.method, {row.value}, unchecked()); });
             EXPECT_EQ(id.component(), "velk_factory:velk_factory");
             EXPECT_EQ(id.key(), row.key);
-            if (row.argument) EXPECT_EQ(id.arguments(), std::vector<resource_core::MsgArgument>{*row.argument});
+            if (row.argument) {
+                EXPECT_EQ(id.arguments(), std::vector<resource_core::MsgArgument>{*row.argument});
+            }
             EXPECT_EQ(rt().counters().legacyErrors, legacy + 1);
         }
         EXPECT_EQ(unicode(b), kUnicode);
