@@ -13,6 +13,12 @@
 // bytes that operation needs; a value pool (at most kPoolSize values) holds
 // what was made and what calls returned, so that objects come back into
 // later calls (also after they were invalidated or their native objects went).
+//
+// Memory is bounded the way a host's is: a single allocation of more than
+// kAllocationBudget bytes fails with std::bad_alloc, as it would when memory
+// runs out, so that a value that asks for gigabytes (a text of 2^31 - 1
+// characters) is an expected outcome rather than the fuzzer's out-of-memory
+// stop.
 #include <velk_host/runtime.hpp>
 
 #include <foundation/core/except/exception.hpp>
@@ -28,11 +34,41 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// ---------------------------------------------------------------------------
+// The allocation budget: the global allocation functions, on malloc and free
+// (every non-aligned form, so that allocations and releases pair up).
+
+namespace {
+constexpr std::size_t kAllocationBudget = std::size_t{64} << 20;
+
+void* allocateWithinBudget(std::size_t size) noexcept {
+    return size > kAllocationBudget ? nullptr : std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = allocateWithinBudget(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = allocateWithinBudget(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::nothrow_t const&) noexcept { return allocateWithinBudget(size); }
+void* operator new[](std::size_t size, std::nothrow_t const&) noexcept { return allocateWithinBudget(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::nothrow_t const&) noexcept { std::free(p); }
+void operator delete[](void* p, std::nothrow_t const&) noexcept { std::free(p); }
 
 namespace {
 

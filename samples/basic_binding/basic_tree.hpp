@@ -24,6 +24,6 @@ public:
     void clear();
 
 private:
-    int value;  // stored, shown by no member
+    [[maybe_unused]] int value;  // stored, shown by no member
     std::vector<BasicTree*> children;
 };

@@ -12,7 +12,9 @@
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -31,6 +33,19 @@ void Prop::setPtr(Prop* other) {
     // An empty host value gives no object: refuse it instead of reading it.
     velk::factory::impl::validateSelfPointer(other);
     value = other->value;
+}
+
+void Prop::setOnly(double d) {
+    constexpr double lowest = static_cast<double>(std::numeric_limits<int>::min());
+    constexpr double beyond = -lowest;  // 2^31, the first value above int's range
+    if (std::isnan(d))
+        value = 0;
+    else if (d <= lowest)
+        value = std::numeric_limits<int>::min();
+    else if (d >= beyond)
+        value = std::numeric_limits<int>::max();
+    else
+        value = static_cast<int>(d);
 }
 
 char* Prop::allocator() {
@@ -59,8 +74,9 @@ using namespace velk::factory;
 
 int propAConst() { return 5; }
 int propBConst() { return 10; }
-int getPropIndex(Prop* prop) { return prop->value + 1; }
-void setPropIndex(Prop* prop, int index) { prop->value = index - 1; }
+// value + 1 and index - 1, wrapping at the ends of int's range.
+int getPropIndex(Prop* prop) { return static_cast<int>(static_cast<unsigned>(prop->value) + 1u); }
+void setPropIndex(Prop* prop, int index) { prop->value = static_cast<int>(static_cast<unsigned>(index) - 1u); }
 
 // The host hands the allocator text back: read it once more as the host
 // gives it, then free the buffer the read allocated.

@@ -28,8 +28,9 @@ public:
     // must be there ("null_self" otherwise).
     Prop* getPtr() { return this; }
     void setPtr(Prop* other);
-    // The value truncated toward zero.
-    void setOnly(double d) { value = static_cast<int>(d); }
+    // The value truncated toward zero, saturated at the range of int (NaN
+    // gives 0): the host may send any double.
+    void setOnly(double d);
 
     // A new 1000-byte buffer holding the allocator text.  The object keeps it
     // until the host releases the value read (releaseAllocatorValue), the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace sample_tests {
@@ -108,6 +109,32 @@ TEST_F(PropTest, EveryPropertyShowsTheSameInteger) {
         }
         EXPECT_EQ(rt().getProperty(p, "index").toInt64(), w.intAfter + 1);
     }
+}
+
+// Any double the host sends: truncated, saturated at int's range, NaN 0; the
+// index (value + 1) wraps at the ends of the range.
+TEST_F(PropTest, SetOnlySaturatesAndIndexWraps) {
+    Value const p = make();
+    struct Row {
+        double value;
+        std::int64_t intAfter;
+        std::int64_t indexAfter;
+    };
+    Row const rows[] = {
+        {1e300, INT32_MAX, INT32_MIN},
+        {2147483647.9, INT32_MAX, INT32_MIN},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN, INT32_MIN + 1},
+        {-2147483648.9, INT32_MIN, INT32_MIN + 1},
+        {std::numeric_limits<double>::quiet_NaN(), 0, 1},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.value);
+        rt().setProperty(p, "setOnly", Value::number(row.value));
+        EXPECT_EQ(intOf(p), row.intAfter);
+        EXPECT_EQ(rt().getProperty(p, "index").toInt64(), row.indexAfter);
+    }
+    rt().setProperty(p, "index", Value::of<std::int32_t>(INT32_MIN));
+    EXPECT_EQ(intOf(p), INT32_MAX);
 }
 
 TEST_F(PropTest, CharWritesSignExtend) {
