@@ -6,7 +6,7 @@
 // only unbinds the node, and nothing in the module deletes one.
 #pragma once
 
-#include <velk/factory/factory.hpp>
+#include <velk/factory/wrappable.hpp>
 
 #include <vector>
 

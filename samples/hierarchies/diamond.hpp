@@ -11,7 +11,8 @@
 // a host release only unbinds one, and nothing in the module deletes one.
 #pragma once
 
-#include <velk/factory/factory.hpp>
+#include <velk/factory/binding.hpp>
+#include <velk/factory/wrappable.hpp>
 
 #include <string>
 
