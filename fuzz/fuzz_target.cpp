@@ -19,6 +19,8 @@
 // runs out, so that a value that asks for gigabytes (a text of 2^31 - 1
 // characters) is an expected outcome rather than the fuzzer's out-of-memory
 // stop.
+#include "replaced_allocation.hpp"
+
 #include <velk_host/runtime.hpp>
 
 #include <foundation/core/except/exception.hpp>
@@ -34,7 +36,6 @@
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,33 +43,16 @@
 #include <vector>
 
 // ---------------------------------------------------------------------------
-// The allocation budget: the global allocation functions, on malloc and free
-// (every non-aligned form, so that allocations and releases pair up).
+// The allocation budget (the global allocation functions are those of
+// tests/support/replaced_allocation.cpp).
 
 namespace {
 constexpr std::size_t kAllocationBudget = std::size_t{64} << 20;
-
-void* allocateWithinBudget(std::size_t size) noexcept {
-    return size > kAllocationBudget ? nullptr : std::malloc(size ? size : 1);
-}
 }  // namespace
 
-void* operator new(std::size_t size) {
-    if (void* p = allocateWithinBudget(size)) return p;
-    throw std::bad_alloc();
+void* velk_test::tryAllocate(std::size_t size) noexcept {
+    return size > kAllocationBudget ? nullptr : std::malloc(size);
 }
-void* operator new[](std::size_t size) {
-    if (void* p = allocateWithinBudget(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::nothrow_t const&) noexcept { return allocateWithinBudget(size); }
-void* operator new[](std::size_t size, std::nothrow_t const&) noexcept { return allocateWithinBudget(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::nothrow_t const&) noexcept { std::free(p); }
-void operator delete[](void* p, std::nothrow_t const&) noexcept { std::free(p); }
 
 namespace {
 
