@@ -118,16 +118,21 @@ inline std::string outOfRange(std::function<void()> const& f) {
     return {};
 }
 
-// The null_self error of the framework, with the legacy error path told
-// exactly once before it was thrown.
-inline void expectNullSelf(std::function<void()> const& f) {
+// The framework's error with that key and those arguments, with the legacy
+// error path told exactly once before it was thrown.
+inline void expectFrameworkError(std::function<void()> const& f, std::string const& key,
+                                 std::vector<resource_core::MsgArgument> const& arguments = {}) {
     std::size_t const legacyBefore = rt().counters().legacyErrors;
     resource_core::BaseMsgID const id = thrownId(f);
     EXPECT_EQ(id.component(), "velk_factory:velk_factory");
-    EXPECT_EQ(id.key(), "null_self");
-    EXPECT_TRUE(id.arguments().empty());
+    EXPECT_EQ(id.key(), key);
+    EXPECT_EQ(id.arguments(), arguments);
     EXPECT_EQ(rt().counters().legacyErrors, legacyBefore + 1);
 }
+
+// The null_self error of the framework, with the legacy error path told
+// exactly once before it was thrown.
+inline void expectNullSelf(std::function<void()> const& f) { expectFrameworkError(f, "null_self"); }
 
 // Calls that skip the host's own checks, so that the module sees what the
 // host would otherwise refuse (an empty object array as the object).

@@ -284,24 +284,19 @@ TEST_F(BasicATest, ArgumentErrorsComeBeforeTheMissingObject) {
         char const* what;
         Value value;
         char const* key;
-        std::optional<std::uint64_t> index;
+        std::vector<resource_core::MsgArgument> arguments;
     };
     std::vector<Row> const rows = {
-        {"a double", Value::number(1), "must_be_cell_array", std::nullopt},
+        {"a double", Value::number(1), "must_be_cell_array", {}},
         {"a number at 1", cellOf(2, 1, {velk_host::zx::createCharArray(u"a"), velk_host::zx::createDoubleScalar(2)}),
-         "must_be_string", 1},
+         "must_be_string", {std::uint64_t{1}}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         for (Value const& object : {a, Value::emptyObjects(kA)}) {
-            resource_core::BaseMsgID const id =
-                thrownId([&] { rt().callMethod(object, "setStringCollection", {row.value}, unchecked()); });
-            EXPECT_EQ(id.component(), "velk_factory:velk_factory");
-            EXPECT_EQ(id.key(), row.key);
-            if (row.index) {
-                ASSERT_EQ(id.arguments().size(), 1u);
-                EXPECT_EQ(std::get<std::uint64_t>(id.arguments()[0]), *row.index);
-            }
+            host_test::expectFrameworkError(
+                [&] { rt().callMethod(object, "setStringCollection", {row.value}, unchecked()); }, row.key,
+                row.arguments);
         }
         EXPECT_EQ(cellTexts(get(a, "getStringCollection")), Texts{u"kept"});
     }

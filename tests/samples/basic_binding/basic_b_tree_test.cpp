@@ -91,28 +91,21 @@ TEST_F(BasicBTest, ListErrorsComeFirstAndChangeNothing) {
         char const* method;
         Value value;
         char const* key;
-        std::optional<resource_core::MsgArgument> argument;
+        std::vector<resource_core::MsgArgument> arguments;
     };
     std::vector<Row> const rows = {
-        {"a number", "replaceUnicodeVersion", Value::number(1), "must_be_cell_array", std::nullopt},
-        {"a number as a set", "replaceWithSet", Value::number(1), "must_be_cell_array", std::nullopt},
+        {"a number", "replaceUnicodeVersion", Value::number(1), "must_be_cell_array", {}},
+        {"a number as a set", "replaceWithSet", Value::number(1), "must_be_cell_array", {}},
         {"a number at 1", "replaceUnicodeVersion",
          cellOf(2, 1, {velk_host::zx::createCharArray(u"a"), velk_host::zx::createDoubleScalar(2)}), "must_be_string",
-         std::uint64_t{1}},
-        {"a repeat", "replaceWithSet", textCell({u"a", u"b", u"a"}), "no_duplicates", std::nullopt},
+         {std::uint64_t{1}}},
+        {"a repeat", "replaceWithSet", textCell({u"a", u"b", u"a"}), "no_duplicates", {u"a"}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         for (Value const& object : {b, Value::emptyObjects(kB)}) {
-            std::size_t const legacy = rt().counters().legacyErrors;
-            resource_core::BaseMsgID const id =
-                thrownId([&] { rt().callMethod(object, row.method, {row.value}, unchecked()); });
-            EXPECT_EQ(id.component(), "velk_factory:velk_factory");
-            EXPECT_EQ(id.key(), row.key);
-            if (row.argument) {
-                EXPECT_EQ(id.arguments(), std::vector<resource_core::MsgArgument>{*row.argument});
-            }
-            EXPECT_EQ(rt().counters().legacyErrors, legacy + 1);
+            host_test::expectFrameworkError([&] { rt().callMethod(object, row.method, {row.value}, unchecked()); },
+                                            row.key, row.arguments);
         }
         EXPECT_EQ(unicode(b), kUnicode);
     }
