@@ -38,7 +38,6 @@ class BasicAWrapper : public HandleClassInfo<BasicA, 0> {
 public:
     BasicAWrapper()
         : HandleClassInfo<BasicA, 0>("BasicA", "The data type testing class of the basic implementation") {}
-    ~BasicAWrapper() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition const def(cls);
         defineMethod(def, "getBool", &BasicA::getBool);
@@ -84,7 +83,6 @@ class BasicBWrapper : public HandleClassInfo<BasicB, 0> {
 public:
     BasicBWrapper()
         : HandleClassInfo<BasicB, 0>("BasicB", "The collection testing class of the basic implementation") {}
-    ~BasicBWrapper() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition const def(cls);
         defineConstructor(def, impl::new_operator<BasicB>());
@@ -100,7 +98,6 @@ public:
 class BasicTreeWrapper : public HandleClassInfo<BasicTree, 0> {
 public:
     BasicTreeWrapper() : HandleClassInfo<BasicTree, 0>("BasicTree", "A simple tree implementation used to test NULL things") {}
-    ~BasicTreeWrapper() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition const def(cls);
         defineConstructor(def, impl::new_operator<BasicTree, int>());

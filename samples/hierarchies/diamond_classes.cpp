@@ -40,7 +40,6 @@ public:
         signature->addNamedOutput(velk::internal::makeInterned("velk_factory.A"),
                                   velk::internal::makeInterned("result"));
     }
-    ~HandWrappedMethod() override = default;
 
     void invoke(void*, int* nOut, velk::COSValue* out, int, velk::COSValue* in) override {
         std::unique_ptr<A> object(makeDiamondObject(in[0].as<std::int32_t>()));
@@ -57,7 +56,6 @@ void addSuperclass(velk::COSClass* cls, char const* classId) {
 class ZWrapper : public HandleClassInfo<full::Wrappable, 0> {
 public:
     ZWrapper() : HandleClassInfo<full::Wrappable, 0>("Z", "Whatever") {}
-    ~ZWrapper() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition const def(cls);
         defineMethod(def, "pureVirtual", &Z::pureVirtual);
@@ -70,7 +68,6 @@ public:
 class AWrapper : public HandleClassInfo<full::Wrappable, 0> {
 public:
     AWrapper() : HandleClassInfo<full::Wrappable, 0>("A", "Whatever") {}
-    ~AWrapper() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition const def(cls);
         addSuperclass(cls, "velk_factory.Z");
@@ -85,7 +82,6 @@ public:
 class BWrapper : public HandleClassInfo<full::Wrappable, 0> {
 public:
     BWrapper() : HandleClassInfo<full::Wrappable, 0>("B", "Whatever") {}
-    ~BWrapper() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         addSuperclass(cls, "velk_factory.A");
         ClassDefinition const def(cls);
@@ -99,7 +95,6 @@ public:
 class CWrapper : public HandleClassInfo<full::Wrappable, 0> {
 public:
     CWrapper() : HandleClassInfo<full::Wrappable, 0>("C", "Whatever") {}
-    ~CWrapper() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         addSuperclass(cls, "velk_factory.A");
         ClassDefinition const def(cls);
@@ -113,7 +108,6 @@ public:
 class DWrapper : public HandleClassInfo<full::Wrappable, 0> {
 public:
     DWrapper() : HandleClassInfo<full::Wrappable, 0>("D", "Whatever") {}
-    ~DWrapper() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         addSuperclass(cls, "velk_factory.B");
         addSuperclass(cls, "velk_factory.C");

@@ -56,7 +56,6 @@ void addSuperclass(velk::COSClass* cls, char const* classId) {
 class COSSauce : public HandleClassInfo<Sauce, 0> {
 public:
     COSSauce() : HandleClassInfo<Sauce, 0>("Sauce", "Sauce Wrapper") {}
-    ~COSSauce() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         addSuperclass(cls, "vopsal.mixin.Heterogeneous");
         ClassDefinition const def(cls);
@@ -69,7 +68,6 @@ public:
 class COSPasta : public HandleClassInfo<Sauce, 0> {
 public:
     COSPasta() : HandleClassInfo<Sauce, 0>("Pasta", "Pasta Wrapper") {}
-    ~COSPasta() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         addSuperclass(cls, "velk_factory.Sauce");
         ClassDefinition const def(cls);
@@ -82,7 +80,6 @@ public:
 class COSAlfredo : public HandleClassInfo<Sauce, 0> {
 public:
     COSAlfredo() : HandleClassInfo<Sauce, 0>("Alfredo", "Alfredo Wrapper") {}
-    ~COSAlfredo() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         addSuperclass(cls, "velk_factory.Pasta");
         ClassDefinition const def(cls);
@@ -96,7 +93,6 @@ public:
 class COSMarinara : public HandleClassInfo<Sauce, 0> {
 public:
     COSMarinara() : HandleClassInfo<Sauce, 0>("Marinara", "Marinara Wrapper") {}
-    ~COSMarinara() override = default;
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         addSuperclass(cls, "velk_factory.Pasta");
         ClassDefinition const def(cls);
