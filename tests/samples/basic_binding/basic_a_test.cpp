@@ -147,6 +147,8 @@ TEST_F(BasicATest, ValuesRoundTrip) {
         {"a C text up to its NUL", "setCharPtr", "getCharPtr", nullptr, Value::chars16(std::u16string(u"ab\0cd", 5)), std::nullopt, "ab"},
         {"a Unicode text", "setUStringConstRef", "getUString", "ustringProp", Value::chars16(u"\u00fcn\u00ef"), std::nullopt,
          "\xc3\xbcn\xc3\xaf"},
+        {"a Unicode text up to its NUL", "setUStringConstRef", "getUString", "ustringProp",
+         Value::chars16(std::u16string(u"ab\0cd", 5)), std::nullopt, "ab"},
         {"three marks", "setUStringConstRef", "getUString", nullptr, Value::of<std::int32_t>(3), std::nullopt, "!!!"},
         {"no marks", "setUStringConstRef", "getUString", nullptr, Value::of<std::int32_t>(0), std::nullopt, ""},
     };
