@@ -13,8 +13,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
-#include <velk/factory/method_impl.hpp>
-#include <velk/factory/property.hpp>
+#include <velk/factory/definition.hpp>
 
 #include <velk/cos.hpp>
 
@@ -110,7 +109,7 @@ public:
 }  // namespace
 
 void registerBasicClasses(velk::COSPackage* package) {
-    package->addClass(new BasicAWrapper, nullptr, 2);
-    package->addClass(new BasicBWrapper, nullptr, 2);
-    package->addClass(new BasicTreeWrapper, nullptr, 2);
+    package->addClass(new BasicAWrapper, nullptr, packageLoadFlags);
+    package->addClass(new BasicBWrapper, nullptr, packageLoadFlags);
+    package->addClass(new BasicTreeWrapper, nullptr, packageLoadFlags);
 }

@@ -9,9 +9,8 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method.hpp>
-#include <velk/factory/method_impl.hpp>
-#include <velk/factory/property.hpp>
 
 #include <velk/cos.hpp>
 #include <velk/interned.hpp>
@@ -126,9 +125,9 @@ public:
 }  // namespace
 
 void registerDiamondHierarchy(velk::COSPackage* package) {
-    package->addClass(new ZWrapper, nullptr, 2);
-    package->addClass(new AWrapper, nullptr, 2);
-    package->addClass(new BWrapper, nullptr, 2);
-    package->addClass(new CWrapper, nullptr, 2);
-    package->addClass(new DWrapper, nullptr, 2);
+    package->addClass(new ZWrapper, nullptr, packageLoadFlags);
+    package->addClass(new AWrapper, nullptr, packageLoadFlags);
+    package->addClass(new BWrapper, nullptr, packageLoadFlags);
+    package->addClass(new CWrapper, nullptr, packageLoadFlags);
+    package->addClass(new DWrapper, nullptr, packageLoadFlags);
 }

@@ -7,9 +7,8 @@
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
-#include <velk/factory/method_impl.hpp>
-#include <velk/factory/property.hpp>
 
 #include <velk/cos.hpp>
 #include <velk/interned.hpp>
@@ -104,8 +103,8 @@ public:
 }  // namespace
 
 void registerSauceHierarchy(velk::COSPackage* package) {
-    package->addClass(new COSSauce, nullptr, 2);
-    package->addClass(new COSPasta, nullptr, 2);
-    package->addClass(new COSAlfredo, nullptr, 2);
-    package->addClass(new COSMarinara, nullptr, 2);
+    package->addClass(new COSSauce, nullptr, packageLoadFlags);
+    package->addClass(new COSPasta, nullptr, packageLoadFlags);
+    package->addClass(new COSAlfredo, nullptr, packageLoadFlags);
+    package->addClass(new COSMarinara, nullptr, packageLoadFlags);
 }
