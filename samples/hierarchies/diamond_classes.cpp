@@ -48,10 +48,6 @@ public:
     }
 };
 
-void addSuperclass(velk::COSClass* cls, char const* classId) {
-    cls->addSuperclass(velk::internal::makeInterned(classId), true, false, true);
-}
-
 class ZWrapper : public HandleClassInfo<full::Wrappable, 0> {
 public:
     ZWrapper() : HandleClassInfo<full::Wrappable, 0>("Z", "Whatever") {}
@@ -69,7 +65,7 @@ public:
     AWrapper() : HandleClassInfo<full::Wrappable, 0>("A", "Whatever") {}
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition const def(cls);
-        addSuperclass(cls, "velk_factory.Z");
+        defineSuperclass(cls, "velk_factory.Z");
         defineConstructor(def, impl::new_operator<A>());
         defineMethod(def, "buzz", &A::buzz);
         defineMethod(def, "whoAmI", &A::whoAmI);
@@ -82,7 +78,7 @@ class BWrapper : public HandleClassInfo<full::Wrappable, 0> {
 public:
     BWrapper() : HandleClassInfo<full::Wrappable, 0>("B", "Whatever") {}
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
-        addSuperclass(cls, "velk_factory.A");
+        defineSuperclass(cls, "velk_factory.A");
         ClassDefinition const def(cls);
         defineConstructor(def, impl::new_operator<B>());
         defineMethod(def, "barA", &B::barA);
@@ -95,7 +91,7 @@ class CWrapper : public HandleClassInfo<full::Wrappable, 0> {
 public:
     CWrapper() : HandleClassInfo<full::Wrappable, 0>("C", "Whatever") {}
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
-        addSuperclass(cls, "velk_factory.A");
+        defineSuperclass(cls, "velk_factory.A");
         ClassDefinition const def(cls);
         defineConstructor(def, impl::new_operator<C>());
         defineMethod(def, "bazA", &C::bazA);
@@ -108,8 +104,8 @@ class DWrapper : public HandleClassInfo<full::Wrappable, 0> {
 public:
     DWrapper() : HandleClassInfo<full::Wrappable, 0>("D", "Whatever") {}
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
-        addSuperclass(cls, "velk_factory.B");
-        addSuperclass(cls, "velk_factory.C");
+        defineSuperclass(cls, "velk_factory.B");
+        defineSuperclass(cls, "velk_factory.C");
         ClassDefinition const def(cls);
         defineConstructor(def, impl::new_operator<D>());
         defineMethod(def, "fooA", &D::fooA);

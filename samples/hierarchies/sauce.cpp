@@ -11,7 +11,6 @@
 #include <velk/factory/errors.hpp>
 
 #include <velk/cos.hpp>
-#include <velk/interned.hpp>
 
 std::string Sauce::whoAmI() { return {}; }
 char const* Sauce::getClassName() { return "velk_factory.Sauce"; }
@@ -48,15 +47,11 @@ namespace {
 
 using namespace velk::factory;
 
-void addSuperclass(velk::COSClass* cls, char const* classId) {
-    cls->addSuperclass(velk::internal::makeInterned(classId), true, false, true);
-}
-
 class COSSauce : public HandleClassInfo<Sauce, 0> {
 public:
     COSSauce() : HandleClassInfo<Sauce, 0>("Sauce", "Sauce Wrapper") {}
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
-        addSuperclass(cls, "vopsal.mixin.Heterogeneous");
+        defineSuperclass(cls, "vopsal.mixin.Heterogeneous");
         ClassDefinition const def(cls);
         defineMethod(def, "pureVirtual", &Sauce::pureVirtual);
         defineProperty(def, "propertyInAbstractClass", &Sauce::pureVirtual);
@@ -68,7 +63,7 @@ class COSPasta : public HandleClassInfo<Sauce, 0> {
 public:
     COSPasta() : HandleClassInfo<Sauce, 0>("Pasta", "Pasta Wrapper") {}
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
-        addSuperclass(cls, "velk_factory.Sauce");
+        defineSuperclass(cls, "velk_factory.Sauce");
         ClassDefinition const def(cls);
         defineConstructor(def, impl::new_operator<Pasta>());
         defineMethod(def, "whoAmI", &Pasta::whoAmI);
@@ -80,7 +75,7 @@ class COSAlfredo : public HandleClassInfo<Sauce, 0> {
 public:
     COSAlfredo() : HandleClassInfo<Sauce, 0>("Alfredo", "Alfredo Wrapper") {}
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
-        addSuperclass(cls, "velk_factory.Pasta");
+        defineSuperclass(cls, "velk_factory.Pasta");
         ClassDefinition const def(cls);
         defineConstructor(def, impl::new_operator<Alfredo>());
         defineMethod(def, "whoAmI", &Alfredo::whoAmI);
@@ -93,7 +88,7 @@ class COSMarinara : public HandleClassInfo<Sauce, 0> {
 public:
     COSMarinara() : HandleClassInfo<Sauce, 0>("Marinara", "Marinara Wrapper") {}
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
-        addSuperclass(cls, "velk_factory.Pasta");
+        defineSuperclass(cls, "velk_factory.Pasta");
         ClassDefinition const def(cls);
         defineConstructor(def, impl::new_operator<Marinara>());
         defineMethod(def, "whoAmI", &Marinara::whoAmI);

@@ -120,6 +120,13 @@ VELK_FACTORY_API void defineStaticIntMethod(ClassDefinition const& def, String c
 VELK_FACTORY_API void defineStaticVoidMethod(ClassDefinition const& def, String const& name, void (*callable)(),
                                              MethodAttributes attributes = MethodAttributes());
 
+// Declares a superclass of the class, by its class id ("velk_factory.Sauce"),
+// with the flags every class of the module declares its superclasses with
+// (COSClass::addSuperclass(id, true, false, true)).  Takes the class itself,
+// so that a class can name its superclasses before its ClassDefinition
+// registers the string data types.
+VELK_FACTORY_API void defineSuperclass(velk::COSClass* cls, char const* classId);
+
 // A constructor, named after the class; text is both the description and
 // the parameter-name list.
 template <class F>
