@@ -10,6 +10,7 @@
 //   defineMethod(def, "isa", &isa, forceMembership);          // free, input 0 the object (FORCE)
 //   defineMethod(def, "f", &f, "a,b");                        // with parameter names
 //   defineProperty(def, "Int", &Prop::getInt, &Prop::setInt); // see property.hpp for the accessor forms
+//   defineSuperclass(cls, "velk_factory.Pasta");              // on the class, before or after def
 //   package->addClass(new Info, nullptr, packageLoadFlags);
 //   addPackageFunction(package, "dumpReg", &dumpReg, "");
 //
