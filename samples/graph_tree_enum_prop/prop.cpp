@@ -1,6 +1,7 @@
 // The class "Prop", written directly on the host's class info.
 #include "prop.hpp"
 
+#include "integers.hpp"
 #include "registrars.hpp"
 
 #include <velk/factory/binding.hpp>
@@ -16,9 +17,7 @@
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -39,18 +38,7 @@ void Prop::setPtr(Prop* other) {
     value = other->value;
 }
 
-void Prop::setOnly(double d) {
-    constexpr double lowest = static_cast<double>(std::numeric_limits<int>::min());
-    constexpr double beyond = -lowest;  // 2^31, the first value above int's range
-    if (std::isnan(d))
-        value = 0;
-    else if (d <= lowest)
-        value = std::numeric_limits<int>::min();
-    else if (d >= beyond)
-        value = std::numeric_limits<int>::max();
-    else
-        value = static_cast<int>(d);
-}
+void Prop::setOnly(double d) { value = saturatingTruncate<int>(d); }
 
 char* Prop::allocator() {
     auto buffer = std::make_unique<char[]>(kAllocatorSize);
@@ -78,9 +66,9 @@ using namespace velk::factory;
 
 int propAConst() { return 5; }
 int propBConst() { return 10; }
-// value + 1 and index - 1, wrapping at the ends of int's range.
-int getPropIndex(Prop* prop) { return static_cast<int>(static_cast<unsigned>(prop->value) + 1u); }
-void setPropIndex(Prop* prop, int index) { prop->value = static_cast<int>(static_cast<unsigned>(index) - 1u); }
+// The value plus one (32-bit wrap).
+int getPropIndex(Prop* prop) { return wrappingAdd(prop->value, 1); }
+void setPropIndex(Prop* prop, int index) { prop->value = wrappingAdd(index, -1); }
 
 // The host hands the allocator text back: read it once more as the host
 // gives it, then free the buffer the read allocated.

@@ -28,8 +28,8 @@ public:
     // must be there ("null_self" otherwise).
     Prop* getPtr() { return this; }
     void setPtr(Prop* other);
-    // The value truncated toward zero, saturated at the range of int (NaN
-    // gives 0): the host may send any double.
+    // The value truncated toward zero; outside the int range the nearer
+    // limit, NaN 0.
     void setOnly(double d);
 
     // A new 1000-byte buffer holding the allocator text.  The object keeps it
