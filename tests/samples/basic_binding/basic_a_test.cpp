@@ -1,8 +1,7 @@
 // BasicA from the host: every value kind through its methods and properties,
 // object pointers by the untyped registry under the declared class, the
 // process-wide construction count, and the errors.
-#include "../graph_tree_enum_prop/sample_fixture.hpp"
-#include "../values_strings_containers/vsc_fixture.hpp"
+#include "sample_fixture.hpp"
 #include "class_checks.hpp"
 
 #include <zx/host_arrays.hpp>
@@ -15,19 +14,18 @@
 #include <string>
 #include <vector>
 
-namespace vsc_tests {
+namespace sample_tests {
 namespace {
 
 using host_test::ClassRow;
 using host_test::declaredMethods;
-using sample_tests::hostObject;
 using velk_host::Value;
 
 constexpr char const* kA = "velk_factory.BasicA";
 constexpr char const* kB = "velk_factory.BasicB";
 using Texts = std::vector<std::u16string>;
 
-class BasicATest : public VscTest {
+class BasicATest : public SampleTest {
 protected:
     static Value make(char const* cls = kA) { return rt().construct(cls, {}).outputs.at(0); }
     static Value get(Value const& a, char const* method) { return rt().callMethod(a, method, {}).outputs.at(0); }
@@ -321,4 +319,4 @@ TEST_F(BasicATest, OutputCounts) {
 }
 
 }  // namespace
-}  // namespace vsc_tests
+}  // namespace sample_tests

@@ -1,7 +1,6 @@
 // BasicB and BasicTree from the host: string lists out and in as vectors and
 // sets, a tree whose children may be missing, and the package's order.
-#include "../graph_tree_enum_prop/sample_fixture.hpp"
-#include "../values_strings_containers/vsc_fixture.hpp"
+#include "sample_fixture.hpp"
 
 #include <zx/host_arrays.hpp>
 
@@ -12,10 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace vsc_tests {
+namespace sample_tests {
 namespace {
 
-using sample_tests::hostObject;
 using velk_host::Value;
 
 constexpr char const* kA = "velk_factory.BasicA";
@@ -24,7 +22,7 @@ constexpr char const* kTree = "velk_factory.BasicTree";
 using Texts = std::vector<std::u16string>;
 Texts const kUnicode{u"uno", u"dos", u"tres", u"quatro", u"cinco"};
 
-class BasicBTest : public VscTest {
+class BasicBTest : public SampleTest {
 protected:
     static Value make() { return rt().construct(kB, {}).outputs.at(0); }
     static Value list(Value const& b, char const* method) { return rt().callMethod(b, method, {}).outputs.at(0); }
@@ -129,7 +127,7 @@ TEST_F(BasicBTest, AReleasedObjectComesBackThroughBasicA) {
     EXPECT_EQ(cellTexts(list(again, "shoppingList"))->size(), 5u);
 }
 
-class BasicTreeTest : public VscTest {
+class BasicTreeTest : public SampleTest {
 protected:
     static Value make(std::int32_t value = 0) { return rt().construct(kTree, {Value::of(value)}).outputs.at(0); }
     static Value child(Value const& t, std::int32_t index) {
@@ -247,7 +245,7 @@ TEST_F(BasicTreeTest, AReleasedChildComesBackInANewHostObject) {
 
 // The registrars of these samples run at their places of the root
 // namespace's fixed order (6, 7 and 14), each adding its classes in order.
-class PackageOrderTest : public VscTest {};
+class PackageOrderTest : public SampleTest {};
 
 TEST_F(PackageOrderTest, TheHierarchiesAndBasicClassesSitAtTheirPlaces) {
     std::string const text = rt().describe("velk_factory");
@@ -263,4 +261,4 @@ TEST_F(PackageOrderTest, TheHierarchiesAndBasicClassesSitAtTheirPlaces) {
 }
 
 }  // namespace
-}  // namespace vsc_tests
+}  // namespace sample_tests

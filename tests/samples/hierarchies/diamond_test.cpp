@@ -2,7 +2,7 @@
 // every member reaches the one A part and the most derived override, and the
 // hand-written "handwrapped", which returns new objects under their most
 // derived class.
-#include "../graph_tree_enum_prop/sample_fixture.hpp"
+#include "sample_fixture.hpp"
 #include "class_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -191,10 +191,7 @@ TEST_F(DiamondTest, AMissingObjectOrArgumentRaisesNullSelf) {
 
     // An argument without an object of its class behind it: empty, never
     // constructed, or of another class.
-    velk::COSClass* cls = rt().findClass(kB);
-    velk::COSInterfacePtr bare = cls->createInstance();
-    cls->initializeInstance(bare);
-    Value const unbound = Value::objects(1, 1, kB, {bare});
+    Value const unbound = unconstructed(kB);
     Value const a = make(kA);
     struct Row {
         char const* method;

@@ -1,7 +1,7 @@
 // Sauce, Pasta, Alfredo and Marinara from the host: an abstract class with
 // concrete subclasses, objects that reach the host under their most derived
 // class, and heterogeneous arrays in both directions.
-#include "../graph_tree_enum_prop/sample_fixture.hpp"
+#include "sample_fixture.hpp"
 #include "class_checks.hpp"
 
 #include <zx/host_arrays.hpp>
@@ -153,10 +153,7 @@ TEST_F(SauceTest, GetArrayTypesReadsEveryElementInOrder) {
 TEST_F(SauceTest, AnElementWithoutASauceRaisesNullSelf) {
     Value const alfredo = make(kAlfredo);
     Value const p = make(kPasta);
-    velk::COSClass* cls = rt().findClass(kMarinara);
-    velk::COSInterfacePtr bare = cls->createInstance();  // no constructor ran: no native object
-    cls->initializeInstance(bare);
-    Value const unbound = Value::objects(1, 1, kMarinara, {bare});
+    Value const unbound = unconstructed(kMarinara);  // no native object
     for (Value const& sauces : {arrayOf(1, 2, kPasta, {p, Value()}), arrayOf(1, 2, kPasta, {p, unbound})})
         expectNullSelf([&] { rt().callMethod(alfredo, "getArrayTypes", {sauces}); });
 }
