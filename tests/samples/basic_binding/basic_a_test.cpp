@@ -2,7 +2,6 @@
 // object pointers by the untyped registry under the declared class, the
 // process-wide construction count, and the errors.
 #include "sample_fixture.hpp"
-#include "class_checks.hpp"
 
 #include <zx/host_arrays.hpp>
 
@@ -17,8 +16,6 @@
 namespace sample_tests {
 namespace {
 
-using host_test::ClassRow;
-using host_test::declaredMethods;
 using velk_host::Value;
 
 constexpr char const* kA = "velk_factory.BasicA";

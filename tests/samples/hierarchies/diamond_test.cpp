@@ -3,7 +3,6 @@
 // hand-written "handwrapped", which returns new objects under their most
 // derived class.
 #include "sample_fixture.hpp"
-#include "class_checks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +14,6 @@
 namespace sample_tests {
 namespace {
 
-using host_test::ClassRow;
-using host_test::declaredMethod;
-using host_test::declaredText;
-using host_test::invokeWith;
 using velk_host::Value;
 
 constexpr char const* kZ = "velk_factory.Z";

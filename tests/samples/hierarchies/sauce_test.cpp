@@ -2,7 +2,6 @@
 // concrete subclasses, objects that reach the host under their most derived
 // class, and heterogeneous arrays in both directions.
 #include "sample_fixture.hpp"
-#include "class_checks.hpp"
 
 #include <zx/host_arrays.hpp>
 
@@ -15,10 +14,6 @@
 namespace sample_tests {
 namespace {
 
-using host_test::ClassRow;
-using host_test::declaredMethod;
-using host_test::declaredText;
-using host_test::invokeWith;
 using velk_host::Value;
 
 constexpr char const* kSauce = "velk_factory.Sauce";
@@ -30,7 +25,7 @@ constexpr char const* kTypesPrefix = "Array Types are ";
 class SauceTest : public SampleTest {
 protected:
     static Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
-    static Value first(Value const& v) { return rt().callMethod(v, "whoAmI", {}).outputs.at(0); }
+    static std::string who(Value const& v) { return rt().callMethod(v, "whoAmI", {}).outputs.at(0).text(); }
     static std::string types(Value const& alfredo, Value const& sauces) {
         return rt().callMethod(alfredo, "getArrayTypes", {sauces}).outputs.at(0).text();
     }
@@ -91,7 +86,7 @@ TEST_F(SauceTest, ObjectsAnswerAsTheirMostDerivedClass) {
         SCOPED_TRACE(row.cls);
         Value const object = make(row.cls);
         EXPECT_EQ(object.className(), row.cls);
-        EXPECT_EQ(first(object).text(), row.who);
+        EXPECT_EQ(who(object), row.who);
         EXPECT_EQ(declaredText(kPasta, "whoAmI", {object}), row.who);  // Pasta's method object
         for (char const* declaring : {kSauce, kPasta}) {
             host_test::RawCall const call = invokeWith(declaredMethod(declaring, "pureVirtual"), {object});
