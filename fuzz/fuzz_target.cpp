@@ -13,6 +13,14 @@
 // bytes that operation needs; a value pool (at most kPoolSize values) holds
 // what was made and what calls returned, so that objects come back into
 // later calls (also after they were invalidated or their native objects went).
+//
+// Memory is bounded the way a host's is: a single allocation of more than
+// kAllocationBudget bytes fails with std::bad_alloc, as it would when memory
+// runs out, so that a value that asks for gigabytes (a text of 2^31 - 1
+// characters) is an expected outcome rather than the fuzzer's out-of-memory
+// stop.
+#include "replaced_allocation.hpp"
+
 #include <velk_host/runtime.hpp>
 
 #include <foundation/core/except/exception.hpp>
@@ -32,6 +40,18 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// ---------------------------------------------------------------------------
+// The allocation budget (the global allocation functions are those of
+// tests/support/replaced_allocation.cpp).
+
+namespace {
+constexpr std::size_t kAllocationBudget = std::size_t{64} << 20;
+}  // namespace
+
+void* velk_test::tryAllocate(std::size_t size) noexcept {
+    return size > kAllocationBudget ? nullptr : std::malloc(size);
+}
 
 namespace {
 

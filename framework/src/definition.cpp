@@ -11,6 +11,10 @@ namespace velk::factory {
 
 ClassDefinition::ClassDefinition(velk::COSClass* cls) : cls_(cls) { detail::initStringDataTypes(); }
 
+void defineSuperclass(velk::COSClass* cls, char const* classId) {
+    cls->addSuperclass(velk::internal::makeInterned(classId), true, false, true);
+}
+
 namespace detail {
 
 namespace {

@@ -43,15 +43,15 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     registerItemAndContainer(package);  // 3
     //  4: registerVelkFactoryBuiltInTester(package);
     //  5: registerCtor(package);
-    //  6: registerSauceHierarchy(package);
-    //  7: registerDiamondHierarchy(package);
+    registerSauceHierarchy(package);  // 6
+    registerDiamondHierarchy(package);  // 7
     registerSomeTestMethod(package);  // 8
     registerP1AndP3Namespaces(package);  // 9
     initNestedNamespaces();  // 10
     registerProp(package);  // 11
     // 12: registerSignatures1(package);
     // 13: registerSignatures2(package);
-    // 14: registerBasicClasses(package);
+    registerBasicClasses(package);  // 14
     registerWeek(package);  // 15
     registerAdder(package);  // 16
     registerVFDTAndVFVT(package);  // 17

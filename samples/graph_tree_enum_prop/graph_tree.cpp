@@ -82,7 +82,7 @@ public:
 
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition definition(cls);
-        cls->addSuperclass(velk::internal::makeInterned("velk_factory.TreeNodeBase"), true, false, true);
+        defineSuperclass(cls, "velk_factory.TreeNodeBase");
         defineConstructor(definition, impl::new_operator<TreeNodeDerived>(), "", MethodAttributes());
         defineProperty(definition, "id", &TreeNodeDerived::getId, &TreeNodeDerived::setId);
     }

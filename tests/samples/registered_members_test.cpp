@@ -40,6 +40,12 @@ constexpr Exception kThrowsWhenCalled[] = {
     {"velk_factory.StdSharedBase getNewInstance", "its object has no shared owner: the host cannot take it over"},
 };
 
+// Members that write output 0 and report at least one output whatever count
+// they are asked for.
+constexpr Exception kWritesAlways[] = {
+    {"velk_factory.D handwrapped", "written by hand on VelkMethod with that output rule"},
+};
+
 // Properties read and written without the object.
 constexpr Exception kNeedsNoObject[] = {
     {"velk_factory.Prop aConst", "a constant read by a function of no object"},
@@ -82,12 +88,11 @@ Value inputFor(std::string const& type, Objects objects = Objects::empty, char c
     if (type == "int64 scalar") return Value::of<std::int64_t>(1);
     if (type == "uint64 scalar") return Value::of<std::uint64_t>(1);
     if (type == "logical scalar") return Value::logical(true);
-    if (type == "char" || type == "char vector") return Value::chars(text);
+    if (type == "char" || type == "char vector" || type == "VelkFactoryString scalar") return Value::chars(text);
     if (type.ends_with(" vector")) {
         // A vector of objects of a class: an empty array of the class.
         std::string const element = type.substr(0, type.size() - std::string_view(" vector").size());
-        if (rt().findClass(element)) return Value::emptyObjects(element);
-        return textCell({u"text"});
+        return rt().findClass(element) ? Value::emptyObjects(element) : textCell({u"text"});
     }
     if (objects == Objects::made && rt().findClass(type)) {
         try {
@@ -142,6 +147,14 @@ TEST_F(RegisteredMembersTest, TheModuleRegisteredClassesAndFunctions) {
     EXPECT_FALSE(registered.functions.empty());
 }
 
+// Whether the class has more than one member method of the name: the host
+// then chooses among them by the types of the inputs.
+bool overloaded(Runtime::RegisteredClass const& c, velk::COSMethodInfo const* m) {
+    return std::count_if(c.methods.begin(), c.methods.end(), [&](velk::COSMethodInfo const* other) {
+               return std::string_view(other->getName()) == m->getName() && !other->isStatic();
+           }) > 1;
+}
+
 TEST_F(RegisteredMembersTest, MethodsOnAnEmptyObjectRaiseNullSelf) {
     for (auto const& c : registered.classes)
         for (velk::COSMethodInfo* m : c.methods) {
@@ -150,8 +163,18 @@ TEST_F(RegisteredMembersTest, MethodsOnAnEmptyObjectRaiseNullSelf) {
             forMember(member, [&] {
                 std::vector<Value> const inputs = inputsFor(member, m, 1);
                 int const nOut = static_cast<int>(outputCount(m));
-                expectNullSelf(
-                    [&] { rt().callMethod(Value::emptyObjects(c.id), m->getName(), inputs, unchecked(nOut)); });
+                Value const object = Value::emptyObjects(c.id);
+                if (!overloaded(c, m)) {
+                    expectNullSelf([&] { rt().callMethod(object, m->getName(), inputs, unchecked(nOut)); });
+                    return;
+                }
+                // The host chooses the overload by the inputs' types (its
+                // checks let an empty object pass); a conversion it tries on
+                // the way may tell the legacy error path too.
+                resource_core::BaseMsgID const id =
+                    thrownId([&] { rt().callMethod(object, m->getName(), inputs, outputs(nOut)); });
+                EXPECT_EQ(id.component(), "velk_factory:velk_factory");
+                EXPECT_EQ(id.key(), "null_self");
             });
         }
 }
@@ -180,6 +203,17 @@ TEST_F(RegisteredMembersTest, PropertiesOfAnUnconstructedObjectRaiseNullSelf) {
 void expectOutputCounts(std::string const& member, std::size_t outputs,
                         std::function<velk_host::CallResult(velk_host::CallOptions)> const& call) {
     if (listed(kThrowsWhenCalled, member)) return;
+    if (listed(kWritesAlways, member)) {
+        forMember(member, [&] {
+            for (int const n : {0, -1}) {
+                velk_host::CallResult const r = call(host_test::outputs(n));
+                EXPECT_EQ(r.nOut, 1) << n;
+                ASSERT_EQ(r.outputs.size(), 1u) << n;
+                EXPECT_TRUE(r.outputs[0]) << n;
+            }
+        });
+        return;
+    }
     forMember(member, [&] {
         velk_host::CallResult const zero = call(host_test::outputs(0));
         EXPECT_EQ(zero.nOut, outputs > 0 ? 1 : 0);

@@ -118,16 +118,21 @@ inline std::string outOfRange(std::function<void()> const& f) {
     return {};
 }
 
-// The null_self error of the framework, with the legacy error path told
-// exactly once before it was thrown.
-inline void expectNullSelf(std::function<void()> const& f) {
+// The framework's error with that key and those arguments, with the legacy
+// error path told exactly once before it was thrown.
+inline void expectFrameworkError(std::function<void()> const& f, std::string const& key,
+                                 std::vector<resource_core::MsgArgument> const& arguments = {}) {
     std::size_t const legacyBefore = rt().counters().legacyErrors;
     resource_core::BaseMsgID const id = thrownId(f);
     EXPECT_EQ(id.component(), "velk_factory:velk_factory");
-    EXPECT_EQ(id.key(), "null_self");
-    EXPECT_TRUE(id.arguments().empty());
+    EXPECT_EQ(id.key(), key);
+    EXPECT_EQ(id.arguments(), arguments);
     EXPECT_EQ(rt().counters().legacyErrors, legacyBefore + 1);
 }
+
+// The null_self error of the framework, with the legacy error path told
+// exactly once before it was thrown.
+inline void expectNullSelf(std::function<void()> const& f) { expectFrameworkError(f, "null_self"); }
 
 // Calls that skip the host's own checks, so that the module sees what the
 // host would otherwise refuse (an empty object array as the object).
@@ -187,13 +192,11 @@ struct MethodRow {
     std::vector<Arg> outputs;
 };
 
-// The one method of that name: signature, static flag, default attributes
+// The method object is the row's: signature, static flag, default attributes
 // (public, visible, not abstract, sealed or destructible), empty description.
-inline void expectMethod(MethodRow const& row) {
+inline void expectMethodIs(velk::COSMethodInfo const* m, MethodRow const& row) {
     SCOPED_TRACE(row.classId + " " + row.name);
-    auto const methods = rt().findMethods(row.classId, row.name);
-    ASSERT_EQ(methods.size(), 1u);
-    velk::COSMethodInfo const* m = methods[0];
+    ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->isStatic(), row.isStatic);
     EXPECT_EQ(m->getMemberAccess(), velk::MemberAccessPublic);
     EXPECT_TRUE(m->isVisible());
@@ -204,6 +207,13 @@ inline void expectMethod(MethodRow const& row) {
     ASSERT_NE(m->getMethodSignature(), nullptr);
     EXPECT_EQ(argsOf(*m->getMethodSignature(), true), row.inputs);
     EXPECT_EQ(argsOf(*m->getMethodSignature(), false), row.outputs);
+}
+
+// The one method of that name that the class has (its own or inherited).
+inline void expectMethod(MethodRow const& row) {
+    auto const methods = rt().findMethods(row.classId, row.name);
+    ASSERT_EQ(methods.size(), 1u) << row.classId << " " << row.name;
+    expectMethodIs(methods[0], row);
 }
 
 // A property as the host sees it (public and read-write, holding no host

@@ -3,6 +3,7 @@
 // to the start of the test, and the helpers the areas share.
 #pragma once
 
+#include "class_checks.hpp"
 #include "host_test_support.hpp"
 
 #include <velk_host/runtime.hpp>
@@ -19,10 +20,15 @@
 namespace sample_tests {
 
 using host_test::Arg;
+using host_test::ClassRow;
+using host_test::declaredMethod;
+using host_test::declaredMethods;
+using host_test::declaredText;
 using host_test::ConsoleCapture;
 using host_test::expectMethod;
 using host_test::expectNullSelf;
 using host_test::expectProperty;
+using host_test::invokeWith;
 using host_test::MethodRow;
 using host_test::outOfRange;
 using host_test::outputs;

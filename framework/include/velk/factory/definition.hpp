@@ -10,6 +10,7 @@
 //   defineMethod(def, "isa", &isa, forceMembership);          // free, input 0 the object (FORCE)
 //   defineMethod(def, "f", &f, "a,b");                        // with parameter names
 //   defineProperty(def, "Int", &Prop::getInt, &Prop::setInt); // see property.hpp for the accessor forms
+//   defineSuperclass(cls, "velk_factory.Pasta");              // on the class, before or after def
 //   package->addClass(new Info, nullptr, packageLoadFlags);
 //   addPackageFunction(package, "dumpReg", &dumpReg, "");
 //
@@ -119,6 +120,13 @@ VELK_FACTORY_API void defineStaticIntMethod(ClassDefinition const& def, String c
                                             MethodAttributes attributes = MethodAttributes());
 VELK_FACTORY_API void defineStaticVoidMethod(ClassDefinition const& def, String const& name, void (*callable)(),
                                              MethodAttributes attributes = MethodAttributes());
+
+// Declares a superclass of the class, by its class id ("velk_factory.Sauce"),
+// with the flags every class of the module declares its superclasses with
+// (COSClass::addSuperclass(id, true, false, true)).  Takes the class itself,
+// so that a class can name its superclasses before its ClassDefinition
+// registers the string data types.
+VELK_FACTORY_API void defineSuperclass(velk::COSClass* cls, char const* classId);
 
 // A constructor, named after the class; text is both the description and
 // the parameter-name list.
