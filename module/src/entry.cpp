@@ -40,7 +40,7 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     registerBasicTypesAndPerson(package);  // 1
     registerGraphAndTreeNodes(package);  // 2
     registerItemAndContainer(package);  // 3
-    //  4: registerVelkFactoryBuiltInTester(package);
+    registerVelkFactoryBuiltInTester(package);  // 4
     //  5: registerCtor(package);
     //  6: registerSauceHierarchy(package);
     //  7: registerDiamondHierarchy(package);
