@@ -41,7 +41,7 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     registerGraphAndTreeNodes(package);  // 2
     registerItemAndContainer(package);  // 3
     registerVelkFactoryBuiltInTester(package);  // 4
-    //  5: registerCtor(package);
+    registerCtor(package);  // 5
     //  6: registerSauceHierarchy(package);
     //  7: registerDiamondHierarchy(package);
     registerSomeTestMethod(package);  // 8
@@ -49,7 +49,7 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     initNestedNamespaces();  // 10
     registerProp(package);  // 11
     // 12: registerSignatures1(package);
-    // 13: registerSignatures2(package);
+    registerSignatures2(package);  // 13
     // 14: registerBasicClasses(package);
     registerWeek(package);  // 15
     registerAdder(package);  // 16
