@@ -89,6 +89,23 @@ std::string argumentType(std::string const& rest) {
     return space == std::string::npos ? t : t.substr(0, space);
 }
 
+// Whether the bracketed flags after a method's name ("[constructor, hidden]")
+// hold the flag.
+bool hasFlag(std::string const& rest, std::string_view flag) {
+    std::size_t const open = rest.find('[');
+    std::size_t const close = rest.find(']', open);
+    if (open == std::string::npos || close == std::string::npos) return false;
+    std::string_view flags(rest);
+    flags = flags.substr(open + 1, close - open - 1);
+    while (!flags.empty()) {
+        std::size_t const comma = flags.find(',');
+        if (trimmed(flags.substr(0, comma)) == flag) return true;
+        if (comma == std::string_view::npos) break;
+        flags.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
 Catalogue readCatalogue(std::string const& text) {
     Catalogue c;
     std::istringstream lines(text);
@@ -110,8 +127,8 @@ Catalogue readCatalogue(std::string const& text) {
             Method m;
             std::string rest = t.substr(7);
             m.name = rest.substr(0, rest.find(' '));
-            m.constructor = rest.find("[constructor]") != std::string::npos;
-            m.isStatic = rest.find("[static]") != std::string::npos;
+            m.constructor = hasFlag(rest, "constructor");
+            m.isStatic = hasFlag(rest, "static");
             c.classes.back().methods.push_back(m);
             method = &c.classes.back().methods.back();
         } else if (starts("function ")) {
