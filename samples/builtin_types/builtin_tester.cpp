@@ -8,6 +8,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 
@@ -94,4 +95,6 @@ public:
 }  // namespace
 
 // A top-level class: the package is not used.
-void registerVelkFactoryBuiltInTester(velk::COSPackage*) { velk::COSClass::addClass(new VelkFactoryBuiltInTesterClassInfo); }
+void registerVelkFactoryBuiltInTester(velk::COSPackage*) {
+    velk::COSClass::addClass(new VelkFactoryBuiltInTesterClassInfo);
+}

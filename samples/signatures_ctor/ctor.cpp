@@ -8,6 +8,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 
@@ -110,4 +111,4 @@ public:
 
 }  // namespace
 
-void registerCtor(velk::COSPackage* package) { package->addClass(new CtorMetaData, nullptr, 2); }
+void registerCtor(velk::COSPackage* package) { package->addClass(new CtorMetaData, nullptr, packageLoadFlags); }

@@ -7,6 +7,7 @@
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 
 #include <velk/cos.hpp>
@@ -42,4 +43,6 @@ public:
 
 }  // namespace
 
-void registerSignatures2(velk::COSPackage* package) { package->addClass(new Signatures2MetaData, nullptr, 2); }
+void registerSignatures2(velk::COSPackage* package) {
+    package->addClass(new Signatures2MetaData, nullptr, packageLoadFlags);
+}
