@@ -33,14 +33,22 @@ struct Row {
     char const* name;
 };
 
+// The three names of a row (built once, not per row type).
+struct RowNames {
+    explicit RowNames(char const* name);
+    String property, getter, setter;
+};
+RowNames::RowNames(char const* name)
+    : property(name), getter("get" + property.str()), setter("set" + property.str()) {}
+
 template <auto Field, class R>
 void declare(ClassDefinition const& definition, Row<Field, R> row) {
     auto const getter = &Tester::get<Field, R>;
     auto const setter = &Tester::set<Field, std::remove_const_t<R>>;
-    std::string const name(row.name);
-    defineProperty(definition, name, getter, setter);
-    defineMethod(definition, "get" + name, getter);
-    defineMethod(definition, "set" + name, setter);
+    RowNames const names(row.name);
+    defineProperty(definition, names.property, getter, setter);
+    defineMethod(definition, names.getter, getter);
+    defineMethod(definition, names.setter, setter);
 }
 
 template <class... Rows>
