@@ -13,6 +13,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sample_calls {
@@ -41,15 +42,22 @@ struct RawCall {
     std::array<velk::COSValue, 3> out;
 };
 
-// Invokes the one method of that name (the i-th, for overloads) with the
-// output count nOut; the output slots start as zero.
-inline RawCall invokeRaw(std::string const& classId, std::string const& name, int nOut,
-                         std::vector<velk::COSValue> in, std::size_t overload = 0) {
+// Invokes the one method of that name (the i-th, for overloads) on the
+// output count and slots of call; what the method left there stays, also
+// when it throws.
+inline void invokeInto(RawCall& call, std::string const& classId, std::string const& name,
+                       std::vector<velk::COSValue> in, std::size_t overload = 0) {
     std::vector<velk::COSMethodInfo*> const methods = rt().findMethods(classId, name);
     if (methods.size() <= overload) throw std::runtime_error(classId + " has no method " + name);
-    RawCall call{nOut, {}};
     velk_host::Runtime::invokeRaw(methods[overload], &call.nOut, call.out.data(), static_cast<int>(in.size()),
                                   in.data());
+}
+
+// The same with the output count nOut and zero output slots.
+inline RawCall invokeRaw(std::string const& classId, std::string const& name, int nOut,
+                         std::vector<velk::COSValue> in, std::size_t overload = 0) {
+    RawCall call{nOut, {}};
+    invokeInto(call, classId, name, std::move(in), overload);
     return call;
 }
 

@@ -422,7 +422,10 @@ TEST_F(TesterTest, EveryMethodRefusesAMissingObject) {
     Value const text = Value::chars("x");
     for (RowType const& row : kRows) {
         SCOPED_TRACE(row.name);
-        expectNullSelf([&] { invokeRaw(kTester, std::string("get") + row.name, 1, {slotOf(empty)}); });
+        RawCall call{0, {}};
+        expectNullSelf([&] { invokeInto(call, kTester, std::string("get") + row.name, {slotOf(empty)}); });
+        EXPECT_EQ(call.nOut, 0);  // neither the count nor an output was written
+        EXPECT_EQ(call.out[0].raw(), 0u);
         // The setter converts its value first: the text it took is released again.
         bool const isText = std::string(row.type) == "char";
         velk::COSValue const value = isText ? slotOf(text) : velk::COSValue::from<std::int64_t>(1);

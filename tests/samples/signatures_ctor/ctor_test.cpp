@@ -259,8 +259,11 @@ TEST_F(CtorTest, MethodsRefuseAMissingObjectBeforeTheyRun) {
     host_test::ConsoleCapture console;
     Value const empty = Value::emptyObjects(kCtor);
     Value const text = Value::chars("Ctor");
-    expectNullSelf([&] { invokeRaw(kCtor, "getValue", 1, {slotOf(empty)}); });
-    expectNullSelf([&] { invokeRaw(kCtor, "getAdaptedValue", 1, {slotOf(empty)}); });
+    RawCall call{0, {}};
+    expectNullSelf([&] { invokeInto(call, kCtor, "getValue", {slotOf(empty)}); });
+    expectNullSelf([&] { invokeInto(call, kCtor, "getAdaptedValue", {slotOf(empty)}); });
+    EXPECT_EQ(call.nOut, 0);  // neither the count nor an output was written
+    EXPECT_EQ(call.out[0].raw(), 0u);
     expectNullSelf([&] { invokeRaw(kCtor, "disp", 0, {slotOf(empty)}); });
     expectNullSelf([&] { invokeRaw(kCtor, "isa", 1, {slotOf(empty), slotOf(text)}); });
     EXPECT_EQ(console.text(), "");  // the display never ran

@@ -115,12 +115,10 @@ TEST_F(Signatures2Test, EveryMethodRefusesAMissingObject) {
     Value const empty = Value::emptyObjects(kSignatures2);
     for (Member const& m : kMembers) {
         SCOPED_TRACE(m.name);
-        int nOut = 0;
-        expectNullSelf([&] {
-            RawCall const call = invokeRaw(kSignatures2, m.name, 0, inputs(empty, m.doubles));
-            nOut = call.nOut;
-        });
-        EXPECT_EQ(nOut, 0);
+        RawCall call{0, {}};
+        expectNullSelf([&] { invokeInto(call, kSignatures2, m.name, inputs(empty, m.doubles)); });
+        EXPECT_EQ(call.nOut, 0);  // neither the count nor an output was written
+        EXPECT_EQ(call.out[0].raw(), 0u);
     }
 }
 
