@@ -45,7 +45,7 @@ int parseFactor(char const* text) noexcept {
     while (blank(*text)) ++text;
     bool const negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
-    // The magnitude, held below 2^31 + 1 so that it never overflows.
+    // The magnitude stops growing once it passes 2^31: it never overflows.
     constexpr std::int64_t limit = std::int64_t{1} << 31;
     std::int64_t magnitude = 0;
     for (; *text >= '0' && *text <= '9'; ++text)
