@@ -2,7 +2,7 @@
 // through its property, its getter and its setter (by value and by const
 // reference) at the limits of its width, the conversions of characters and
 // texts, the output-count rules and the missing object.
-#include "sample_calls.hpp"
+#include "sample_fixture.hpp"
 
 #include <velk/cos.hpp>
 #include <gtest/gtest.h>
@@ -18,8 +18,10 @@
 #include <type_traits>
 #include <vector>
 
-namespace sample_calls {
+namespace sample_tests {
 namespace {
+
+using velk_host::Value;
 
 constexpr char const* kTester = "VelkFactoryBuiltInTester";
 
@@ -46,10 +48,9 @@ constexpr RowType kRows[] = {
     {"CString2", "char"},         {"CString3", "char"},
 };
 
-class TesterTest : public ModuleTest {
+class TesterTest : public SampleTest {
 protected:
     static Value make() { return rt().construct(kTester, {}).outputs.at(0); }
-    static velk::COSValue slotOf(Value const& v) { return velk::COSValue::fromArray(v.get()); }
 
     static Value get(Value const& t, std::string const& p) { return rt().callMethod(t, "get" + p, {}).outputs.at(0); }
     static void set(Value const& t, std::string const& p, Value const& v) { rt().callMethod(t, "set" + p, {v}); }
@@ -227,7 +228,7 @@ TYPED_TEST(NumberRowTest, GettersWidenTheValueToTheWholeSlot) {
     for (T const v : TestFixture::limits()) {
         TestFixture::set(t, TypeParam::name, Value::of<T>(v));
         for (std::string const& p : TestFixture::rows()) {
-            RawCall const call = invokeRaw(kTester, "get" + p, 1, {TestFixture::slotOf(t)});
+            RawCall const call = invokeRaw(kTester, "get" + p, 1, {slotOf(t)});
             EXPECT_EQ(call.nOut, 1);
             EXPECT_EQ(call.out[0].raw(), TestFixture::slotBits(v)) << p << " " << std::to_string(v);
             EXPECT_EQ(TestFixture::property(p)->getValue(t.object().get()).raw(), TestFixture::slotBits(v)) << p;
@@ -245,7 +246,7 @@ TYPED_TEST(NumberRowTest, SettersTakeOnlyTheLowBitsOfTheirWidth) {
             for (std::string const& p : TestFixture::rows()) {
                 SCOPED_TRACE(p + " " + std::to_string(v));
                 invokeRaw(kTester, "set" + p, 0,
-                          {TestFixture::slotOf(t), velk::COSValue::from<std::uint64_t>(bits)});
+                          {slotOf(t), velk::COSValue::from<std::uint64_t>(bits)});
                 EXPECT_EQ(TestFixture::valueOf(TestFixture::get(t, TypeParam::name)), v);
                 TestFixture::property(p)->setValue(t.object().get(), velk::COSValue::from<std::uint64_t>(~bits));
                 EXPECT_EQ(TestFixture::valueOf(TestFixture::get(t, TypeParam::name)), static_cast<T>(~v));
@@ -417,21 +418,21 @@ TEST_F(TesterTest, TheConstructorBindsANewTesterWhateverTheCount) {
 // ---------------------------------------------------------------------------
 // The missing object
 
-TEST_F(TesterTest, EveryMethodRefusesAMissingObject) {
+// A setter converts its value before it looks at the object: refused for a
+// missing object, it has released the text it took.  (That every method
+// refuses a missing object is the sweeps' of registered_members_test.cpp.)
+TEST_F(TesterTest, ASetterRefusedForAMissingObjectReleasesItsValue) {
     Value const empty = Value::emptyObjects(kTester);
     Value const text = Value::chars("x");
     for (RowType const& row : kRows) {
+        if (std::string(row.type) != "char") continue;
         SCOPED_TRACE(row.name);
-        RawCall call{0, {}};
-        expectNullSelf([&] { invokeInto(call, kTester, std::string("get") + row.name, {slotOf(empty)}); });
-        EXPECT_EQ(call.nOut, 0);  // neither the count nor an output was written
-        EXPECT_EQ(call.out[0].raw(), 0u);
-        // The setter converts its value first: the text it took is released again.
-        bool const isText = std::string(row.type) == "char";
-        velk::COSValue const value = isText ? slotOf(text) : velk::COSValue::from<std::int64_t>(1);
         std::size_t const buffers = rt().counters().liveBuffers;
-        expectNullSelf([&] { invokeRaw(kTester, std::string("set") + row.name, 0, {slotOf(empty), value}); });
+        RawCall call{0, {}};
+        std::string const setter = std::string("set") + row.name;
+        expectNullSelf([&] { invokeInto(call, kTester, setter, {slotOf(empty), slotOf(text)}); });
         EXPECT_EQ(rt().counters().liveBuffers, buffers);
+        EXPECT_EQ(call.nOut, 0);
     }
 }
 
@@ -476,4 +477,4 @@ TEST_F(TesterTest, ReleasingAValueFreesItsTextAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace sample_calls
+}  // namespace sample_tests

@@ -2,7 +2,7 @@
 // property "value", the free functions bound as instance methods, the static
 // and the instance "disp", the console text, the output counts and the
 // missing object.
-#include "sample_calls.hpp"
+#include "sample_fixture.hpp"
 
 #include <velk/cos.hpp>
 #include <gtest/gtest.h>
@@ -13,17 +13,18 @@
 #include <string>
 #include <vector>
 
-namespace sample_calls {
+namespace sample_tests {
 namespace {
+
+using velk_host::Value;
 
 constexpr char const* kCtor = "velk_factory.Ctor";
 
-class CtorTest : public ModuleTest {
+class CtorTest : public SampleTest {
 protected:
     static Value make(std::vector<Value> const& args) { return rt().construct(kCtor, args).outputs.at(0); }
     static Value make(double v) { return make({Value::number(v)}); }
     static double valueOf(Value const& c) { return rt().getProperty(c, "value").toDouble(); }
-    static velk::COSValue slotOf(Value const& v) { return velk::COSValue::fromArray(v.get()); }
 };
 
 std::vector<Value> numbers(std::vector<double> const& values) {
@@ -289,4 +290,4 @@ TEST_F(CtorTest, TheValueIsReadOnlyAndNeedsACtor) {
 }
 
 }  // namespace
-}  // namespace sample_calls
+}  // namespace sample_tests

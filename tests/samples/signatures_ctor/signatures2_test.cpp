@@ -1,7 +1,8 @@
 // Signatures2 from the host: a noexcept member, a member of 50 inputs, one of
-// three outputs, a lambda and a bound std::function as instance methods; the
-// output counts and the missing object.
-#include "sample_calls.hpp"
+// three outputs, a lambda and a bound std::function as instance methods, and
+// the output counts of the tuple.  (The missing object and the counts 0 and
+// -1 of every member are the sweeps' of registered_members_test.cpp.)
+#include "sample_fixture.hpp"
 
 #include <velk/cos.hpp>
 #include <gtest/gtest.h>
@@ -10,15 +11,16 @@
 #include <string>
 #include <vector>
 
-namespace sample_calls {
+namespace sample_tests {
 namespace {
+
+using velk_host::Value;
 
 constexpr char const* kSignatures2 = "velk_factory.Signatures2";
 
-class Signatures2Test : public ModuleTest {
+class Signatures2Test : public SampleTest {
 protected:
     static Value make() { return rt().construct(kSignatures2, {}).outputs.at(0); }
-    static velk::COSValue slotOf(Value const& v) { return velk::COSValue::fromArray(v.get()); }
     // Input 0 the object, then n doubles.
     static std::vector<velk::COSValue> inputs(Value const& object, std::size_t n, double first = 0.0) {
         std::vector<velk::COSValue> in{slotOf(object)};
@@ -102,26 +104,6 @@ TEST_F(Signatures2Test, ATupleFillsTheOutputsAsFarAsTheCountReaches) {
     EXPECT_EQ(r.outputs[2].toDouble(), 3.0);
 }
 
-TEST_F(Signatures2Test, ANegativeCountWritesNothing) {
-    Value const s = make();
-    for (Member const& m : kMembers) {
-        RawCall const call = invokeRaw(kSignatures2, m.name, -1, inputs(s, m.doubles));
-        EXPECT_EQ(call.nOut, -1) << m.name;
-        EXPECT_EQ(call.out[0].raw(), 0u) << m.name;
-    }
-}
-
-TEST_F(Signatures2Test, EveryMethodRefusesAMissingObject) {
-    Value const empty = Value::emptyObjects(kSignatures2);
-    for (Member const& m : kMembers) {
-        SCOPED_TRACE(m.name);
-        RawCall call{0, {}};
-        expectNullSelf([&] { invokeInto(call, kSignatures2, m.name, inputs(empty, m.doubles)); });
-        EXPECT_EQ(call.nOut, 0);  // neither the count nor an output was written
-        EXPECT_EQ(call.out[0].raw(), 0u);
-    }
-}
-
 TEST_F(Signatures2Test, TheConstructorOnlyBindsAndSetsAZeroCountToOne) {
     for (int const nOut : {0, 1, -1}) {
         velk_host::CallResult const r = rt().construct(kSignatures2, {}, outputs(nOut));
@@ -133,4 +115,4 @@ TEST_F(Signatures2Test, TheConstructorOnlyBindsAndSetsAZeroCountToOne) {
 }
 
 }  // namespace
-}  // namespace sample_calls
+}  // namespace sample_tests
