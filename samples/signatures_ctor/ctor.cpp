@@ -1,6 +1,7 @@
 // The class "Ctor" of the package "velk_factory".
 #include "ctor.hpp"
 
+#include "integers.hpp"
 #include "registrars.hpp"
 
 #include <velk/factory/binding.hpp>
@@ -40,29 +41,13 @@ bool isa(Ctor* ctor, std::string const& className) { return ctor && !className.e
 
 std::string staticDisplay() { return "Ctor"; }
 
-int parseFactor(char const* text) noexcept {
-    auto const blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-    while (blank(*text)) ++text;
-    bool const negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    // The magnitude stops growing once it passes 2^31: it never overflows.
-    constexpr std::int64_t limit = std::int64_t{1} << 31;
-    std::int64_t magnitude = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        if (magnitude <= limit) magnitude = magnitude * 10 + (*text - '0');
-    std::int64_t const value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
 Ctor* makeCtorFromFactor(char const* factor, double amount) {
-    double const n = parseFactor(factor);
+    double const n = saturatingAtoi(factor);
     return new Ctor(amount / n);
 }
 
 Ctor* makeCtorFromFactor2(char const* factor, double amount, double second) {
-    double const n = parseFactor(factor);
+    double const n = saturatingAtoi(factor);
     return new Ctor((amount / n) + (second / n));
 }
 

@@ -38,11 +38,9 @@ void customDisplay(Ctor* ctor);
 bool isa(Ctor* ctor, std::string const& className);
 std::string staticDisplay();
 
-// The leading integer of a text as atoi reads it (blanks, a sign, digits; the
-// rest ignored; no digits: 0), saturated to the int range.
-int parseFactor(char const* text) noexcept;
-// A new Ctor of amount / factor (IEEE division: a factor 0 gives an infinity
-// or NaN).
+// A new Ctor of amount / factor, the factor read as atoi reads it but
+// saturated to the int range (IEEE division: a factor 0 gives an infinity or
+// NaN).
 Ctor* makeCtorFromFactor(char const* factor, double amount);
 // A new Ctor of amount / factor + second / factor.
 Ctor* makeCtorFromFactor2(char const* factor, double amount, double second);
