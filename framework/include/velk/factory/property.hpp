@@ -349,8 +349,7 @@ decltype(auto) setterArgument(In& in) {
 template <class T, class C, class Call>
 void writeValue(velk::COSInterface* object, velk::COSValue value, Call&& call) {
     typename Converter<T>::In in(value);
-    C* self = nativeObject<C>(object);
-    validateSelfPointer(self);
+    C* self = checkedObject<C>(object);
     if constexpr (Converter<T>::In::mayBeNull) validateSelfPointer(in.address());
     std::forward<Call>(call)(self, property_detail::setterArgument<T>(in));
 }
