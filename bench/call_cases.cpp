@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace bench {
 
@@ -36,6 +37,10 @@ char const* fnName(Fn f) {
         case Fn::Static3: return "double(double,double,double) static";
         case Fn::String: return "std::string() static";
         case Fn::ObjectPtr: return "int(Counter const*) member";
+        case Fn::TesterInt: return "int() tester getter";
+        case Fn::TesterIntCref: return "int const&() tester getter";
+        case Fn::TesterString: return "std::string() tester getter";
+        case Fn::TesterStringCref: return "std::string const&() tester getter";
     }
     return "?";
 }
@@ -167,6 +172,41 @@ public:
     }
 };
 
+// A getter of the tester written by hand: the object found in input 0 as the
+// module's binding finds it (the native pointer of its full::Wrappable part,
+// cast down), checked, then the result as the method object writes it.
+template <class Getter>
+class TesterGetterCMI : public HandMethod {
+public:
+    TesterGetterCMI(char const* name, Getter getter, char const* resultType)
+        : HandMethod(name, false), getter_(getter), classId_(velk::internal::makeInterned("VelkFactoryBuiltInTester")) {
+        signature_->addNamedInput(classId_, velk::internal::makeInterned("this"));
+        signature_->addNamedOutput(velk::internal::makeInterned(resultType), velk::internal::makeInterned("result"));
+    }
+    void invoke(void*, int* nOut, velk::COSValue* out, int, velk::COSValue* in) override {
+        Tester* self = testerOf(in[0].array());
+        validateSelfPointer(self);
+        decltype(auto) r = (self->*getter_)();
+        if (*nOut == 0) *nOut = 1;
+        if (*nOut < 1) return;
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r)>, std::string>)
+            out[0].setArray(matrix::zxCreateString_UTF8(r.c_str()));
+        else
+            out[0].set<std::int64_t>(r);
+    }
+
+private:
+    Tester* testerOf(zxArray const* array) const {
+        if (!array || velk::factory::countArrayElements(array) == 0) return nullptr;
+        velk::COSInterface* object = cosiGetArrayElement(array, 0);
+        void* native = object ? object->getNativePointer(classId_) : nullptr;
+        return native ? dynamic_cast<Tester*>(static_cast<velk::factory::full::Wrappable*>(native)) : nullptr;
+    }
+
+    Getter getter_;
+    velk::COSInternedId classId_;
+};
+
 class CounterInfo : public velk::factory::HandleClassInfo<Counter, 0> {
 public:
     CounterInfo() : HandleClassInfo<Counter, 0>("BenchCounter", "call-overhead benchmark") {}
@@ -185,9 +225,9 @@ public:
     }
 };
 
-velk::COSMethodInfo* onlyMethod(char const* name) {
-    std::vector<velk::COSMethodInfo*> const found = velk_host::Runtime::instance().findMethods("BenchCounter", name);
-    if (found.size() != 1) throw std::runtime_error(std::string("BenchCounter has no single method ") + name);
+velk::COSMethodInfo* onlyMethod(char const* name, char const* classId = "BenchCounter") {
+    std::vector<velk::COSMethodInfo*> const found = velk_host::Runtime::instance().findMethods(classId, name);
+    if (found.size() != 1) throw std::runtime_error(std::string(classId) + " has no single method " + name);
     return found[0];
 }
 
@@ -240,12 +280,50 @@ CallSetup::CallSetup() {
     combine.in[1].setArray(objectB_.get());
     combine.method = "combine";
     combine.args.push_back(objectB_);
+    for (Fn f : {Fn::IntMember, Fn::ObjectPtr}) slots(f).object = objectA_;
+
+    // The module, with one tester that holds 40 and "velk_factory".
+    rt.loadModule(velk_host::Runtime::defaultModulePath());
+    rt.initializeModule();
+    testerObject_ = rt.construct("VelkFactoryBuiltInTester", {}).outputs.at(0);
+    tester_ = dynamic_cast<Tester*>(
+        static_cast<velk::factory::full::Wrappable*>(testerObject_.nativePointer("VelkFactoryBuiltInTester")));
+    if (!tester_) throw std::runtime_error("the module's tester has no native object");
+    tester_->intValue = 40;
+    tester_->stringValue = "velk_factory";
+    testerInt_ = &Tester::get<&Tester::intValue, int>;
+    testerIntCref_ = &Tester::get<&Tester::intValue, int const&>;
+    testerString_ = &Tester::get<&Tester::stringValue, std::string>;
+    testerStringCref_ = &Tester::get<&Tester::stringValue, std::string const&>;
+    auto tester = [&](Fn f, char const* method, velk::COSMethodInfo* handWritten) {
+        handWrittenTesterMethods_.emplace_back(handWritten);
+        Slots& s = slots(f);
+        s.framework = onlyMethod(method, "VelkFactoryBuiltInTester");
+        s.handWritten = handWritten;
+        s.in.resize(1);
+        s.in[0].setArray(testerObject_.get());
+        s.method = method;
+        s.object = testerObject_;
+    };
+    tester(Fn::TesterInt, "getInt", new TesterGetterCMI<TesterInt>("getIntByHand", testerInt_, "int32 scalar"));
+    tester(Fn::TesterIntCref, "getIntCref",
+           new TesterGetterCMI<TesterIntCref>("getIntCrefByHand", testerIntCref_, "int32 scalar"));
+    tester(Fn::TesterString, "getString",
+           new TesterGetterCMI<TesterString>("getStringByHand", testerString_, "char"));
+    tester(Fn::TesterStringCref, "getStringCref",
+           new TesterGetterCMI<TesterStringCref>("getStringCrefByHand", testerStringCref_, "char"));
 }
 
 CallSetup::~CallSetup() {
-    for (Slots& s : slots_) s.args.clear();
+    for (Slots& s : slots_) {
+        s.args.clear();
+        s.object = velk_host::Value();
+    }
+    handWrittenTesterMethods_.clear();
     objectA_ = velk_host::Value();
     objectB_ = velk_host::Value();
+    testerObject_ = velk_host::Value();
+    delete tester_;  // native code owns the testers (the release only unbinds)
     velk_host::Runtime& rt = velk_host::Runtime::instance();
     rt.switchVvm(previousVvm_);
     rt.destroyVvm(vvm_);

@@ -1,7 +1,7 @@
 // The call-overhead cases shared by the benchmark program and by the
 // instruction counter (bench/instructions.sh).
 //
-// Four native functions, each called four ways:
+// Eight native functions, each called four ways:
 //   (a) Direct       the native function itself
 //   (b) Framework    the framework's method object (impl::MethodImpl), invoke on prepared slots
 //   (c) HandWritten  a method info written by hand on the host's bases (as CppClass is), invoke
@@ -10,7 +10,13 @@
 //                    conversions, output values)
 //
 // The native functions live in call_cases.cpp, so that no path can inline them.
+// The last four are getters of the module's VelkFactoryBuiltInTester (its
+// Int and String rows, by value and by const reference): (a) calls them
+// through a member-function pointer, as the method object does, (b) and (d)
+// use the method objects that the module registered.
 #pragma once
+
+#include "builtin_types/builtin_tester.hpp"
 
 #include <velk_host/runtime.hpp>
 
@@ -18,6 +24,8 @@
 #include <zx/zx_array.hpp>
 
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,14 +48,23 @@ double mix(double a, double b, double c) noexcept;
 // std::string (), a static method.
 std::string label();
 
-enum class Fn { IntMember, Static3, String, ObjectPtr };
+enum class Fn { IntMember, Static3, String, ObjectPtr, TesterInt, TesterIntCref, TesterString, TesterStringCref };
+inline constexpr Fn kFunctions[] = {Fn::IntMember,  Fn::Static3,       Fn::String,       Fn::ObjectPtr,
+                                    Fn::TesterInt, Fn::TesterIntCref, Fn::TesterString, Fn::TesterStringCref};
+
+using Tester = VelkFactoryBuiltInTester;
+using TesterInt = int (Tester::*)();
+using TesterIntCref = int const& (Tester::*)();
+using TesterString = std::string (Tester::*)();
+using TesterStringCref = std::string const& (Tester::*)();
 enum class Path { Direct, Framework, HandWritten, Dispatch };
 
 char const* fnName(Fn f);
 char const* pathName(Path p);
 
 // A VVM of its own with the class "BenchCounter" (both kinds of method
-// objects), two bound counters and the prepared slots of every case.
+// objects), two bound counters, the module initialized with one tester, and
+// the prepared slots of every case.
 class CallSetup {
 public:
     CallSetup();
@@ -68,13 +85,22 @@ private:
         std::vector<velk::COSValue> in;
         std::string method;          // name for the dispatch
         bool isStatic = false;
+        velk_host::Value object;     // of a member, for the dispatch
         std::vector<velk_host::Value> args;
     };
+    static bool isText(Fn f) noexcept { return f == Fn::String || f == Fn::TesterString || f == Fn::TesterStringCref; }
     Slots& slots(Fn f) { return slots_[static_cast<int>(f)]; }
     inline void invoke(Fn f, velk::COSMethodInfo* m);
 
-    velk_host::Value objectA_, objectB_;
-    Slots slots_[4];
+    velk_host::Value objectA_, objectB_, testerObject_;
+    Tester* tester_ = nullptr;
+    // The tester's getters, called through their pointers as a method object does.
+    TesterInt testerInt_ = nullptr;
+    TesterIntCref testerIntCref_ = nullptr;
+    TesterString testerString_ = nullptr;
+    TesterStringCref testerStringCref_ = nullptr;
+    std::vector<std::unique_ptr<velk::COSMethodInfo>> handWrittenTesterMethods_;
+    Slots slots_[std::size(kFunctions)];
     int previousVvm_ = 0;
     int vvm_ = 0;
     int sink_ = 0;
@@ -86,7 +112,7 @@ inline void CallSetup::invoke(Fn f, velk::COSMethodInfo* m) {
     velk::COSValue out[1];
     int nOut = 1;
     m->invoke(nullptr, &nOut, out, static_cast<int>(s.in.size()), s.in.data());
-    if (f == Fn::String)
+    if (isText(f))
         matrix::destroyArray(out[0].array());
     else if (f == Fn::Static3)
         dsink_ += out[0].as<double>();
@@ -102,6 +128,10 @@ inline void CallSetup::call(Fn f, Path p) {
                 case Fn::Static3: dsink_ += mix(1.5, dsink_ * 0.0, 3.0); break;
                 case Fn::String: sink_ += static_cast<int>(label().size()); break;
                 case Fn::ObjectPtr: sink_ += a.combine(&b); break;
+                case Fn::TesterInt: sink_ += (tester_->*testerInt_)(); break;
+                case Fn::TesterIntCref: sink_ += (tester_->*testerIntCref_)(); break;
+                case Fn::TesterString: sink_ += static_cast<int>((tester_->*testerString_)().size()); break;
+                case Fn::TesterStringCref: sink_ += static_cast<int>((tester_->*testerStringCref_)().size()); break;
             }
             break;
         // One code path for both method infos, so that the harness costs
@@ -112,7 +142,7 @@ inline void CallSetup::call(Fn f, Path p) {
             Slots& s = slots(f);
             velk_host::Runtime& rt = velk_host::Runtime::instance();
             velk_host::CallResult r = s.isStatic ? rt.callStatic("BenchCounter", s.method, s.args)
-                                                 : rt.callMethod(objectA_, s.method, s.args);
+                                                 : rt.callMethod(s.object, s.method, s.args);
             sink_ += static_cast<int>(r.outputs.size());
             break;
         }

@@ -33,6 +33,10 @@ int const registered = [] {
     registerFunction<Fn::Static3>();
     registerFunction<Fn::String>();
     registerFunction<Fn::ObjectPtr>();
+    registerFunction<Fn::TesterInt>();
+    registerFunction<Fn::TesterIntCref>();
+    registerFunction<Fn::TesterString>();
+    registerFunction<Fn::TesterStringCref>();
     return 0;
 }();
 

@@ -41,8 +41,8 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     registerBasicTypesAndPerson(package);  // 1
     registerGraphAndTreeNodes(package);  // 2
     registerItemAndContainer(package);  // 3
-    //  4: registerVelkFactoryBuiltInTester(package);
-    //  5: registerCtor(package);
+    registerVelkFactoryBuiltInTester(package);  // 4
+    registerCtor(package);  // 5
     registerSauceHierarchy(package);  // 6
     registerDiamondHierarchy(package);  // 7
     registerSomeTestMethod(package);  // 8
@@ -50,7 +50,7 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     initNestedNamespaces();  // 10
     registerProp(package);  // 11
     // 12: registerSignatures1(package);
-    // 13: registerSignatures2(package);
+    registerSignatures2(package);  // 13
     registerBasicClasses(package);  // 14
     registerWeek(package);  // 15
     registerAdder(package);  // 16

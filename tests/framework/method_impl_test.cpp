@@ -418,6 +418,28 @@ TEST_F(MethodObject, FactoryConstructorsBindWhatTheyReturn) {
     EXPECT_EQ(keep.use_count(), 2);  // held by the shared registry while the host holds it
 }
 
+// An output 0 without a host object is refused before any constructor or
+// factory runs: nothing is made that no host object could own.
+TEST_F(MethodObject, ConstructorsReadTheHostObjectBeforeMakingOne) {
+    static int made = 0;
+    made = 0;
+    auto factory = make<Thing* (*)(int), 1>([](int v) {
+        ++made;
+        return new Thing(v);
+    });
+    auto ctor = make<impl::new_operator<Thing, int, int>, 1>({});
+    Value const numbers = Value::number(1);
+    for (velk::COSValue const target : {velk::COSValue(), slot(numbers)}) {
+        velk::COSValue out[] = {target};
+        velk::COSValue in[] = {number(4), number(2)};
+        int n = 0;
+        EXPECT_ANY_THROW(factory->invoke(nullptr, &n, out, 1, in));
+        EXPECT_ANY_THROW(ctor->invoke(nullptr, &n, out, 2, in));
+        EXPECT_EQ(n, 0);
+    }
+    EXPECT_EQ(made, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Registration through a class definition, called the way the host calls
 

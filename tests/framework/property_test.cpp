@@ -52,6 +52,11 @@ struct Dial {
     void setNames(std::vector<std::string> names) { value = static_cast<int>(names.size()); }
     void adopt(Dial other) { label = other.label + u"!"; }
     int refGet() const& { return value; }
+    mutable int reads = 0;
+    std::u16string countedLabel() const {
+        ++reads;
+        return label;
+    }
     void refSet(int v) & noexcept { value = v; }
 };
 
@@ -559,6 +564,28 @@ TEST_F(Accessors, MissingNativeObjectRaisesNullSelfAfterTheLegacyPath) {
     EXPECT_EQ(hz::legacyErrorCount(), 4u);
     EXPECT_EQ(hz::lastLegacyErrorId(), "velk_factory:velk_factory:null_self");
     EXPECT_EQ(dial_.setCalls, 0);
+}
+
+// Asked for the host objects of a value that can hold none, a getter finds
+// and checks the object as a read does, but does not read the value.
+TEST_F(Accessors, InterfacesOfAValueThatHoldsNoHostObjectDoNotReadIt) {
+    static int adaptedReads = 0;
+    adaptedReads = 0;
+    vf::impl::ClassGetter<std::u16string, Dial, std::u16string (Dial::*)() const> const member(&Dial::countedLabel);
+    vf::impl::AdaptedClassGetter<int, Dial, int (*)(Dial*)> const adapted(+[](Dial* d) {
+        ++adaptedReads;
+        return d->value;
+    });
+    vf::impl::Getter const* const getters[] = {&member, &adapted};
+    for (vf::impl::Getter const* get : getters) {
+        EXPECT_FALSE(get->getInterfaces(host_).hasMoreElements());
+        EXPECT_EQ(thrownKey([&] { get->getInterfaces(empty_.get()); }), "null_self");
+    }
+    EXPECT_EQ(dial_.reads, 0);
+    EXPECT_EQ(adaptedReads, 0);
+    COSValue const label = member.getValue(host_);  // a read does read it
+    member.releaseValue(host_, label);
+    EXPECT_EQ(dial_.reads, 1);
 }
 
 TEST_F(Accessors, SetterConvertsTheValueBeforeLookingAtTheObject) {

@@ -1,6 +1,8 @@
 // The fixture of the sample tests (tests/samples/<area>/): a fresh VVM per
 // test with the module initialized in it, the host's counters read relative
-// to the start of the test, and the helpers the areas share.
+// to the start of the test, and the helpers the areas share (among them raw
+// calls of one method object on prepared slots: the output count exactly as
+// given, no host checks).
 #pragma once
 
 #include "class_checks.hpp"
@@ -11,10 +13,13 @@
 
 #include <velk/cos.hpp>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sample_tests {
@@ -101,5 +106,33 @@ inline velk_host::Value textCell(std::vector<std::u16string> const& texts) {
     for (auto const& t : texts) elements.push_back(velk_host::zx::createCharArray(t));
     return cellOf(texts.size(), 1, elements);
 }
+
+// What a raw call left: the output count and three output slots.
+struct RawCall {
+    int nOut;
+    std::array<velk::COSValue, 3> out;
+};
+
+// Invokes the one method of that name (the i-th, for overloads) on the
+// output count and slots of call; what the method left there stays, also
+// when it throws.
+inline void invokeInto(RawCall& call, std::string const& classId, std::string const& name,
+                       std::vector<velk::COSValue> in, std::size_t overload = 0) {
+    std::vector<velk::COSMethodInfo*> const methods = rt().findMethods(classId, name);
+    if (methods.size() <= overload) throw std::runtime_error(classId + " has no method " + name);
+    velk_host::Runtime::invokeRaw(methods[overload], &call.nOut, call.out.data(), static_cast<int>(in.size()),
+                                  in.data());
+}
+
+// The same with the output count nOut and zero output slots.
+inline RawCall invokeRaw(std::string const& classId, std::string const& name, int nOut,
+                         std::vector<velk::COSValue> in, std::size_t overload = 0) {
+    RawCall call{nOut, {}};
+    invokeInto(call, classId, name, std::move(in), overload);
+    return call;
+}
+
+// A value as an input or output slot.
+inline velk::COSValue slotOf(velk_host::Value const& v) { return velk::COSValue::fromArray(v.get()); }
 
 }  // namespace sample_tests

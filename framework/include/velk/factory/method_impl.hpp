@@ -392,9 +392,12 @@ private:
         Held held(in);
         check(held);
         zxArray* const target = out[0].array();
+        // The host object made for the call, read before any object is made:
+        // an output 0 that holds none fails here, not after a factory has
+        // handed over an object that nothing could own.
+        [[maybe_unused]] velk::COSInterface* const host = cosiGetArrayElement(target, 0);
         if constexpr (IsNewOperator<F>::value) {
             using C = std::remove_pointer_t<R>;
-            velk::COSInterface* const host = cosiGetArrayElement(target, 0);
             void* const storage = host ? host->getNativePointer(classIdOf<C>()) : nullptr;
             C* object;
             bool onHeap = false;

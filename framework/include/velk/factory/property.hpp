@@ -21,7 +21,7 @@
 // raises null_self when there is none; a setter converts the value first.
 // Pointers of classes bound as themselves or as full::Wrappable report the
 // host object bound to the value (getInterfaces); every other type reports
-// none.
+// none without reading the value (the object is still fetched and checked).
 #pragma once
 
 #include <velk/factory/binding.hpp>
@@ -302,6 +302,14 @@ C* nativeObject(velk::COSInterface* object) {
     return fromNative<C>(object->getNativePointer(classIdOf<M>()));
 }
 
+// The same, checked: null_self when there is none.
+template <class C>
+C* checkedObject(velk::COSInterface* object) {
+    C* self = nativeObject<C>(object);
+    validateSelfPointer(self);
+    return self;
+}
+
 // The value of a getter call as a slot.
 template <class T, class Value>
 velk::COSValue toSlot(Value&& value) {
@@ -341,8 +349,7 @@ decltype(auto) setterArgument(In& in) {
 template <class T, class C, class Call>
 void writeValue(velk::COSInterface* object, velk::COSValue value, Call&& call) {
     typename Converter<T>::In in(value);
-    C* self = nativeObject<C>(object);
-    validateSelfPointer(self);
+    C* self = checkedObject<C>(object);
     if constexpr (Converter<T>::In::mayBeNull) validateSelfPointer(in.address());
     std::forward<Call>(call)(self, property_detail::setterArgument<T>(in));
 }
@@ -367,8 +374,16 @@ public:
     void releaseValue(velk::COSInterface* object, velk::COSValue value) const override {
         property_detail::releaseValue<T>(release_, object, value);
     }
+    // Only a value that can hold a host object is read; for any other the
+    // object is found and checked as a read does, and the native getter does
+    // not run.
     velk::Enumeration<velk::COSInterface*> getInterfaces(velk::COSInterface* object) const override {
-        return interfacesOf<T>(derived().call(object));
+        if constexpr (reportsInterfaces<T>) {
+            return interfacesOf<T>(derived().call(object));
+        } else {
+            derived().check(object);
+            return velk::Enumeration<velk::COSInterface*>();
+        }
     }
     bool canContainInterfaces() const override { return reportsInterfaces<T>; }
 
@@ -402,11 +417,8 @@ public:
 
 private:
     friend property_detail::GetterSteps<T, ClassGetter>;
-    Ret call(velk::COSInterface* object) const {
-        C* self = property_detail::nativeObject<C>(object);
-        validateSelfPointer(self);
-        return (self->*accessor_)();
-    }
+    Ret call(velk::COSInterface* object) const { return (check(object)->*accessor_)(); }
+    static C* check(velk::COSInterface* object) { return property_detail::checkedObject<C>(object); }
 
     GetterFn accessor_;
 };
@@ -434,11 +446,8 @@ public:
 
 private:
     friend property_detail::GetterSteps<T, AdaptedClassGetter>;
-    Ret call(velk::COSInterface* object) const {
-        C* self = property_detail::nativeObject<C>(object);
-        validateSelfPointer(self);
-        return accessor_(self);
-    }
+    Ret call(velk::COSInterface* object) const { return accessor_(check(object)); }
+    static C* check(velk::COSInterface* object) { return property_detail::checkedObject<C>(object); }
 
     Fn accessor_;
 };
@@ -467,6 +476,7 @@ public:
 private:
     friend property_detail::GetterSteps<T, ClasslessGetter>;
     Ret call(velk::COSInterface*) const { return accessor_(); }
+    static void check(velk::COSInterface*) noexcept {}
 
     Fn accessor_;
 };
