@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,10 @@ EntryPoint entryPoint(char const* name) {
 namespace rt {
 
 zxClassID numericType(velk::COSInternedId type) {
+    // Every numeric type name ends in " scalar": anything else is answered
+    // without the table.
+    static constexpr std::string_view suffix = " scalar";
+    if (!std::string_view(type.str()).ends_with(suffix)) return zxUNKNOWN_CLASS;
     static std::pair<velk::COSInternedId, zxClassID> const table[] = {
         {velk::internal::makeInterned("double scalar"), zxDOUBLE_CLASS},
         {velk::internal::makeInterned("single scalar"), zxSINGLE_CLASS},
@@ -146,38 +151,38 @@ void Runtime::initializeModule() {
 void Runtime::terminateModule() { entryPoint("VPTerminate_velk_factory")(); }
 
 velk::COSPackage* Runtime::findPackage(std::string const& name) {
-    return findNamespace(rt::filledObjects(), velk::internal::makeInterned(name));
+    return rt::namespaceNamed(rt::filledObjects(), name);
 }
 
 velk::COSClass* Runtime::findClass(std::string const& classId) {
-    return velk_host::findClass(rt::filledObjects(), velk::internal::makeInterned(classId));
+    return rt::classNamed(rt::filledObjects(), classId);
 }
 
 std::vector<velk::COSMethodInfo*> Runtime::findMethods(std::string const& classId, std::string const& name) {
     std::vector<velk::COSMethodInfo*> result;
-    ClassImpl* cls = velk_host::findClass(rt::filledObjects(), velk::internal::makeInterned(classId));
+    ClassImpl* cls = rt::classNamed(rt::filledObjects(), classId);
     if (!cls) return result;
     for (ClassImpl* c : lineage(*cls))
         for (velk::COSMethodInfo* m : c->methods)
-            if (name == m->getName()) result.push_back(m);
+            if (rt::sameName(name, m->getName())) result.push_back(m);
     return result;
 }
 
 std::vector<velk::COSMethodInfo*> Runtime::findFunctions(std::string const& package, std::string const& name) {
     std::vector<velk::COSMethodInfo*> result;
-    PackageImpl* p = findNamespace(rt::filledObjects(), velk::internal::makeInterned(package));
+    PackageImpl* p = rt::namespaceNamed(rt::filledObjects(), package);
     if (!p) return result;
     for (velk::COSMethodInfo* f : p->functions)
-        if (name == f->getName()) result.push_back(f);
+        if (rt::sameName(name, f->getName())) result.push_back(f);
     return result;
 }
 
 velk::COSPropInfo* Runtime::findProperty(std::string const& classId, std::string const& name) {
-    ClassImpl* cls = velk_host::findClass(rt::filledObjects(), velk::internal::makeInterned(classId));
+    ClassImpl* cls = rt::classNamed(rt::filledObjects(), classId);
     if (!cls) return nullptr;
     for (ClassImpl* c : lineage(*cls))
         for (velk::COSPropInfo* p : c->properties)
-            if (name == p->getName()) return p;
+            if (rt::sameName(name, p->getName())) return p;
     return nullptr;
 }
 

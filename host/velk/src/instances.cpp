@@ -2,6 +2,8 @@
 #include <velk/cos.hpp>
 #include <velk/errors.hpp>
 #include <velk_host/cos_impl.hpp>
+
+#include <typeinfo>
 #include <velk_host/object_refs.hpp>
 #include <velk_host/vvm.hpp>
 
@@ -16,7 +18,10 @@ std::atomic<std::uint64_t> nextSerial{0};
 }
 
 InstanceImpl* asInstance(velk::COSInterface const* object) noexcept {
-    return const_cast<InstanceImpl*>(dynamic_cast<InstanceImpl const*>(object));
+    // The class is final: the exact type answers what a dynamic_cast would,
+    // at a fraction of its cost (every call asks for each object).
+    if (!object || typeid(*object) != typeid(InstanceImpl)) return nullptr;
+    return const_cast<InstanceImpl*>(static_cast<InstanceImpl const*>(object));
 }
 
 InstanceImpl::InstanceImpl(ClassImpl& cls, void* data)

@@ -51,6 +51,7 @@ void markRemoved(PackageImpl& package) {
     package.removed = true;
     auto it = objects.namespaceByName.find(package.name.get());
     if (it != objects.namespaceByName.end() && it->second == &package) objects.namespaceByName.erase(it);
+    ++objects.shape;
     for (PackageImpl::Member const& m : package.members) {
         if (!m.cls) continue;
         m.cls->removed = true;
@@ -94,6 +95,7 @@ ClassImpl* addClassTo(VvmObjects& objects, velk::COSClassInfo* info, PackageImpl
         return cls;
     }
     objects.classById.emplace(cls->id.get(), cls);
+    ++objects.shape;
     if (!package) objects.order.push_back({nullptr, cls});
     return cls;
 }
@@ -140,6 +142,7 @@ void tearDownVvmObjects(VvmObjects& objects) noexcept {
     //    (functions, namespace infos), newest first.
     objects.namespaceByName.clear();
     objects.classById.clear();
+    ++objects.shape;
     objects.order.clear();
     objects.pendingFills.clear();
     while (!objects.classes.empty()) objects.classes.pop_back();
@@ -174,7 +177,11 @@ PackageImpl* findNamespace(VvmObjects& objects, velk::COSInternedId name) {
     return it == objects.namespaceByName.end() ? nullptr : it->second;
 }
 
-std::vector<ClassImpl*> lineage(ClassImpl& cls) {
+std::vector<ClassImpl*> const& lineage(ClassImpl& cls) {
+    if (cls.lineageShape == cls.owner.shape) return cls.lineageCache;
+    // Finding a superclass may initialize it, which may add superclasses
+    // (and change the shape): the answer is kept for the shape before.
+    std::uint64_t const shape = cls.owner.shape;
     std::vector<ClassImpl*> result{&cls};
     std::unordered_set<ClassImpl*> seen{&cls};
     for (std::size_t i = 0; i < result.size(); ++i) {
@@ -184,7 +191,9 @@ std::vector<ClassImpl*> lineage(ClassImpl& cls) {
             if (super && seen.insert(super).second) result.push_back(super);
         }
     }
-    return result;
+    cls.lineageCache = std::move(result);
+    cls.lineageShape = shape;
+    return cls.lineageCache;
 }
 
 bool isA(VvmObjects& objects, velk::COSInternedId classId, velk::COSInternedId ancestor) {
@@ -277,7 +286,9 @@ void ClassImpl::initializeInstance(velk::COSInterfacePtr) {}
 
 void ClassImpl::addSuperclass(velk::COSInternedId const& name, bool, bool, bool) {
     if (name.empty() || name == id) return;
-    if (std::find(superclasses.begin(), superclasses.end(), name) == superclasses.end()) superclasses.push_back(name);
+    if (std::find(superclasses.begin(), superclasses.end(), name) != superclasses.end()) return;
+    superclasses.push_back(name);
+    ++owner.shape;
 }
 
 void ClassImpl::addProperty(velk::COSPropInfo* property) {

@@ -57,6 +57,9 @@ struct VvmObjects {
 
     int vvm;
     bool tornDown = false;
+    // Changes whenever what lineage() answers may change (a class added or
+    // removed, a superclass added): the classes' cached lineages are stale.
+    std::uint64_t shape = 0;
 
     // Owners: everything ever added, freed only at teardown.
     std::vector<std::unique_ptr<PackageImpl>> packages;
@@ -131,6 +134,9 @@ public:
     std::vector<velk::COSInternedId> superclasses;  // in order of addition
     std::vector<velk::COSMethodInfo*> methods;      // owned, in order of addition
     std::vector<velk::COSPropInfo*> properties;     // owned, in order of addition
+    // lineage()'s answer while owner.shape is lineageShape.
+    std::vector<ClassImpl*> lineageCache;
+    std::uint64_t lineageShape = ~std::uint64_t{0};
 };
 
 class InstanceImpl final : public velk::COSInterface {
@@ -182,7 +188,9 @@ InstanceImpl* asInstance(velk::COSInterface const* object) noexcept;
 ClassImpl* findClass(VvmObjects& objects, velk::COSInternedId id, bool initialize = true);
 PackageImpl* findNamespace(VvmObjects& objects, velk::COSInternedId name);
 // The class and its ancestors, nearest first (breadth first, each once).
-std::vector<ClassImpl*> lineage(ClassImpl& cls);
+// Kept with the class until its VVM's classes change: valid until the next
+// lineage() of the class.
+std::vector<ClassImpl*> const& lineage(ClassImpl& cls);
 // Whether the class id names the class or one of its ancestors.
 bool isA(VvmObjects& objects, velk::COSInternedId classId, velk::COSInternedId ancestor);
 // Fills every namespace added and not yet filled, in order of addition;
