@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -184,6 +185,14 @@ velk::COSPropInfo* Runtime::findProperty(std::string const& classId, std::string
         for (velk::COSPropInfo* p : c->properties)
             if (rt::sameName(name, p->getName())) return p;
     return nullptr;
+}
+
+std::size_t Runtime::longestName() {
+    VvmObjects& objects = rt::filledObjects();
+    std::size_t longest = 0;
+    for (auto const& entry : objects.classById) longest = std::max(longest, entry.first->size());
+    for (auto const& entry : objects.namespaceByName) longest = std::max(longest, entry.first->size());
+    return longest;
 }
 
 void Runtime::invokeRaw(velk::COSMethodInfo* method, int* nOut, velk::COSValue* out, int nIn, velk::COSValue* in) {

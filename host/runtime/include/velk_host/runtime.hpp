@@ -114,6 +114,9 @@ public:
     std::vector<velk::COSMethodInfo*> findMethods(std::string const& classId, std::string const& name);
     std::vector<velk::COSMethodInfo*> findFunctions(std::string const& package, std::string const& name);
     velk::COSPropInfo* findProperty(std::string const& classId, std::string const& name);  // own or inherited
+    // The length of the longest class id or namespace name registered in
+    // the VVM: no longer name finds anything.
+    std::size_t longestName();
     // The property of an object's class, own or inherited (also when that
     // class is no longer registered; null for anything but an object array).
     velk::COSPropInfo* findProperty(Value const& object, std::string const& name);
