@@ -94,7 +94,9 @@ std::optional<Rule> classify(VvmObjects& objects, velk::COSInternedId type) {
         r.kind = Kind::Chars;
         return r;
     }
-    if ((r.conversion = velk::COSTypeRepository::getConversion(names.any, type))) {
+    auto const conversion = objects.conversionByPair.find({names.any.get(), type.get()});
+    if (conversion != objects.conversionByPair.end()) {
+        r.conversion = conversion->second;
         r.kind = Kind::Converted;
         return r;
     }
@@ -130,7 +132,7 @@ T saturateDouble(double d) {
 
 template <class T>
 T saturateInteger(zxArray const* a) {
-    if (zx::classId(a) == zxUINT64_CLASS) {
+    if (zxGetClassID(a) == zxUINT64_CLASS) {
         std::uint64_t const u = zx::uint64Element(a, 0);
         return u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : static_cast<T>(u);
     }
@@ -147,88 +149,96 @@ T saturateInteger(zxArray const* a) {
 
 template <class T>
 void storeInteger(zxArray const* a, velk::COSValue& slot) {
-    T const v = isIntegerClass(zx::classId(a)) ? saturateInteger<T>(a) : saturateDouble<T>(zx::numericElement(a, 0));
+    T const v = isIntegerClass(zxGetClassID(a)) ? saturateInteger<T>(a) : saturateDouble<T>(zx::numericElement(a, 0));
     if constexpr (std::is_signed_v<T>)
         slot.set<std::int64_t>(v);  // sign-extended
     else
         slot.set<std::uint64_t>(v);  // zero-extended
 }
 
+// The checks below answer false with the failure filled in, true when the
+// value passed (the success path builds no text).
+bool refuse(Failure& failure, char const* key, std::string text, std::exception_ptr moduleError = nullptr) {
+    failure = Failure{key, std::move(text), std::move(moduleError)};
+    return false;
+}
+
 // A numeric or logical scalar into the slot as the declared number.
-std::optional<Failure> storeNumber(zxClassID target, zxArray const* a, velk::COSValue& slot) {
-    if (!isNumericOrLogical(zx::classId(a)) || zx::numberOfElements(a) != 1)
-        return Failure{"WrongType", "a numeric or logical scalar is needed, not " + rt::describeValue(a)};
+bool storeNumber(zxClassID target, zxArray const* a, velk::COSValue& slot, Failure& failure) {
+    if (!isNumericOrLogical(zxGetClassID(a)) || zx::numberOfElements(a) != 1)
+        return refuse(failure, "WrongType", "a numeric or logical scalar is needed, not " + rt::describeValue(a));
     switch (target) {
         case zxDOUBLE_CLASS:
         case zxSINGLE_CLASS:  // travels as a double; the module narrows it
             slot.set<double>(zx::numericElement(a, 0));
-            return std::nullopt;
+            return true;
         case zxLOGICAL_CLASS: {
             double const d = zx::numericElement(a, 0);
-            if (std::isnan(d)) return Failure{"WrongType", "NaN cannot be converted to a logical value"};
+            if (std::isnan(d)) return refuse(failure, "WrongType", "NaN cannot be converted to a logical value");
             slot.set<std::uint64_t>(d != 0 ? 1 : 0);
-            return std::nullopt;
+            return true;
         }
-        case zxINT8_CLASS: storeInteger<std::int8_t>(a, slot); return std::nullopt;
-        case zxUINT8_CLASS: storeInteger<std::uint8_t>(a, slot); return std::nullopt;
-        case zxINT16_CLASS: storeInteger<std::int16_t>(a, slot); return std::nullopt;
-        case zxUINT16_CLASS: storeInteger<std::uint16_t>(a, slot); return std::nullopt;
-        case zxINT32_CLASS: storeInteger<std::int32_t>(a, slot); return std::nullopt;
-        case zxUINT32_CLASS: storeInteger<std::uint32_t>(a, slot); return std::nullopt;
-        case zxINT64_CLASS: storeInteger<std::int64_t>(a, slot); return std::nullopt;
-        case zxUINT64_CLASS: storeInteger<std::uint64_t>(a, slot); return std::nullopt;
-        default: return Failure{"WrongType", "unsupported numeric type"};
+        case zxINT8_CLASS: storeInteger<std::int8_t>(a, slot); return true;
+        case zxUINT8_CLASS: storeInteger<std::uint8_t>(a, slot); return true;
+        case zxINT16_CLASS: storeInteger<std::int16_t>(a, slot); return true;
+        case zxUINT16_CLASS: storeInteger<std::uint16_t>(a, slot); return true;
+        case zxINT32_CLASS: storeInteger<std::int32_t>(a, slot); return true;
+        case zxUINT32_CLASS: storeInteger<std::uint32_t>(a, slot); return true;
+        case zxINT64_CLASS: storeInteger<std::int64_t>(a, slot); return true;
+        case zxUINT64_CLASS: storeInteger<std::uint64_t>(a, slot); return true;
+        default: return refuse(failure, "WrongType", "unsupported numeric type");
     }
 }
 
-std::optional<Failure> checkObjects(VvmObjects& objects, velk::COSInternedId declared, zxArray* a) {
-    if (!omIsVELK(a)) return Failure{"WrongType", "an object of class " + declared.str() + " is needed, not " + rt::describeValue(a)};
-    std::uint64_t const n = zx::numberOfElements(a);
-    if (n == 0) return std::nullopt;  // an empty object array always passes
-    velk::COSInternedId const cls = omGetArrayClassID(a);
+bool checkObjects(VvmObjects& objects, velk::COSInternedId declared, zxArray* a, Failure& failure) {
+    zx::ObjectElements const elements = zx::objectElements(a);
+    if (!elements.isObjectArray)
+        return refuse(failure, "WrongType", "an object of class " + declared.str() + " is needed, not " + rt::describeValue(a));
+    if (elements.count == 0) return true;  // an empty object array always passes
+    velk::COSInternedId const cls(zx::objectArrayClass(a));
     if (!isA(objects, cls, declared))
-        return Failure{"WrongClass", "an object of class " + declared.str() + " is needed, not of class " + cls.str()};
-    velk::COSInterface** slots = zx::objectSlots(a);
-    for (std::uint64_t i = 0; i < n; ++i) {
-        InstanceImpl* inst = asInstance(slots[i]);
+        return refuse(failure, "WrongClass", "an object of class " + declared.str() + " is needed, not of class " + cls.str());
+    for (std::uint64_t i = 0; i < elements.count; ++i) {
+        InstanceImpl* inst = asInstance(elements.slots[i]);
         if (!inst) continue;
-        if (!inst->isValid()) return Failure{"InvalidObject", "the object is not valid (deleted or detached)"};
-        if (inst->owner() != &objects) return Failure{"ForeignObject", "the object belongs to another VVM"};
+        if (!inst->isValid()) return refuse(failure, "InvalidObject", "the object is not valid (deleted or detached)");
+        if (inst->owner() != &objects) return refuse(failure, "ForeignObject", "the object belongs to another VVM");
     }
-    return std::nullopt;
+    return true;
 }
 
 // Checks one value against its rule and fills the slot; converted arrays go
 // to temps (released after the call).
-std::optional<Failure> prepare(VvmObjects& objects, Rule const& rule, zxArray* a, velk::COSValue& slot,
-                               std::vector<zxArray*>& temps) {
-    if (!a) return Failure{"MissingInput", "no value was given"};
+bool prepare(VvmObjects& objects, Rule const& rule, zxArray* a, velk::COSValue& slot, std::vector<zxArray*>& temps,
+             Failure& failure) {
+    if (!a) return refuse(failure, "MissingInput", "no value was given");
     switch (rule.kind) {
-        case Kind::Number: return storeNumber(rule.number, a, slot);
+        case Kind::Number: return storeNumber(rule.number, a, slot, failure);
         case Kind::Chars:
-            if (zx::classId(a) != zxCHAR_CLASS) return Failure{"WrongType", "a character array is needed, not " + rt::describeValue(a)};
+            if (zxGetClassID(a) != zxCHAR_CLASS)
+                return refuse(failure, "WrongType", "a character array is needed, not " + rt::describeValue(a));
             slot.setArray(a);
-            return std::nullopt;
-        case Kind::Any: slot.setArray(a); return std::nullopt;
+            return true;
+        case Kind::Any: slot.setArray(a); return true;
         case Kind::Object:
-            if (auto f = checkObjects(objects, rule.cls, a)) return f;
+            if (!checkObjects(objects, rule.cls, a, failure)) return false;
             slot.setArray(a);
-            return std::nullopt;
+            return true;
         case Kind::Converted: {
             velk::COSValue converted;
             try {
                 converted = rule.conversion->convert(velk::COSValue::fromArray(a));
             } catch (foundation::core::except::IException const& e) {
-                return Failure{"ConversionFailed", e.what(), std::current_exception()};
+                return refuse(failure, "ConversionFailed", e.what(), std::current_exception());
             } catch (std::exception const& e) {
-                return Failure{"ConversionFailed", e.what(), std::current_exception()};
+                return refuse(failure, "ConversionFailed", e.what(), std::current_exception());
             }
             if (converted.array() && converted.array() != a) temps.push_back(converted.array());
             slot = converted;
-            return std::nullopt;
+            return true;
         }
     }
-    return std::nullopt;
+    return true;
 }
 
 Value outputValue(velk::COSInternedId type, velk::COSValue slot) {
@@ -361,8 +371,9 @@ void choose(VvmObjects& objects, Subject const& what, Candidates const& candidat
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             zxArray* const a = inputs[i];
             zxClassID const number = sig && i < sig->inputCount() ? rt::numericType(sig->input(i).type) : zxUNKNOWN_CLASS;
-            if (number != zxUNKNOWN_CLASS && a && isNumericOrLogical(zx::classId(a)) && zx::numberOfElements(a) == 1)
-                storeNumber(number, a, p.in[i]);
+            Failure ignored;
+            if (number != zxUNKNOWN_CLASS && a && isNumericOrLogical(zxGetClassID(a)) && zx::numberOfElements(a) == 1)
+                storeNumber(number, a, p.in[i], ignored);
             else
                 p.in[i].setArray(a);
         }
@@ -370,6 +381,7 @@ void choose(VvmObjects& objects, Subject const& what, Candidates const& candidat
     }
 
     std::optional<Failure> firstFailure;
+    Failure failure;
     for (Candidate const& c : candidates) {
         if (!takes(c, args.size())) continue;
         Inputs const inputs(object, c.withObject, args);
@@ -377,21 +389,17 @@ void choose(VvmObjects& objects, Subject const& what, Candidates const& candidat
         p.reset(c.method, inputs.size());
         bool ok = true;
         for (std::size_t i = 0; i < inputs.size() && ok; ++i) {
-            std::optional<Failure> failure;
             if (!sig) {
-                if (!inputs[i]) failure = Failure{"MissingInput", "no value was given"};
+                if (!inputs[i]) ok = refuse(failure, "MissingInput", "no value was given");
                 p.in[i].setArray(inputs[i]);
             } else if (std::optional<Rule> rule = classify(objects, sig->input(i).type)) {
-                failure = prepare(objects, *rule, inputs[i], p.in[i], p.temps);
+                ok = prepare(objects, *rule, inputs[i], p.in[i], p.temps, failure);
             } else {
-                failure = Failure{"UnknownType", "the host does not know the type '" + sig->input(i).type.str() + "'"};
+                ok = refuse(failure, "UnknownType", "the host does not know the type '" + sig->input(i).type.str() + "'");
             }
-            if (failure) {
-                ok = false;
-                if (!firstFailure)
-                    firstFailure = Failure{failure->key, what.text() + ": " + inputLabel(sig, i) + ": " + sentence(failure->text),
-                                           failure->moduleError};
-            }
+            if (!ok && !firstFailure)
+                firstFailure = Failure{failure.key, what.text() + ": " + inputLabel(sig, i) + ": " + sentence(failure.text),
+                                       failure.moduleError};
         }
         if (ok) return;
     }
@@ -448,13 +456,14 @@ struct Target {
 // The class of an object array: the registered class of its class id, else
 // the class of its first element when that is of this VVM (null when neither).
 ClassImpl* classOf(VvmObjects& objects, zxArray* a, InstanceImpl* first) {
-    ClassImpl* cls = findClass(objects, omGetArrayClassID(a));
+    ClassImpl* cls = findClass(objects, velk::COSInternedId(zx::objectArrayClass(a)));
     if (!cls && first && first->owner() == &objects) cls = first->classImpl();
     return cls;
 }
 
 InstanceImpl* firstInstance(zxArray* a) {
-    return zx::numberOfElements(a) > 0 ? asInstance(zx::objectSlots(a)[0]) : nullptr;
+    zx::ObjectElements const elements = zx::objectElements(a);
+    return elements.count > 0 ? asInstance(elements.slots[0]) : nullptr;
 }
 
 // Checked calls refuse a target that holds an invalid object or one of another
@@ -464,13 +473,14 @@ InstanceImpl* firstInstance(zxArray* a) {
 // class still registered: after its package is gone its properties are too.
 Target targetOf(VvmObjects& objects, Value const& object, bool checked, Subject const& what, bool requireObject) {
     zxArray* a = object.get();
-    if (!omIsVELK(a)) throw hostError("NotAnObject", what.text() + ": the target is not an object (" + rt::describeValue(a) + ").");
-    InstanceImpl* const first = firstInstance(a);
+    zx::ObjectElements const elements = zx::objectElements(a);
+    if (!elements.isObjectArray)
+        throw hostError("NotAnObject", what.text() + ": the target is not an object (" + rt::describeValue(a) + ").");
+    InstanceImpl* const first = elements.count > 0 ? asInstance(elements.slots[0]) : nullptr;
     if (checked) {
         if (requireObject && !first) throw hostError("EmptyObject", what.text() + ": the target object array is empty.");
-        velk::COSInterface** slots = zx::objectSlots(a);
-        for (std::uint64_t i = 0, n = zx::numberOfElements(a); i < n; ++i) {
-            InstanceImpl* inst = asInstance(slots[i]);
+        for (std::uint64_t i = 0; i < elements.count; ++i) {
+            InstanceImpl* inst = i == 0 ? first : asInstance(elements.slots[i]);
             if (!inst) continue;
             if (!inst->isValid()) throw hostError("InvalidObject", what.text() + ": the object is not valid (deleted or detached).");
             if (inst->owner() != &objects) throw hostError("ForeignObject", what.text() + ": the object belongs to another VVM.");
@@ -484,22 +494,26 @@ Target targetOf(VvmObjects& objects, Value const& object, bool checked, Subject 
     return {cls, first};
 }
 
-bool isConstructorOf(ClassImpl const& cls, velk::COSMethodInfo* m) { return rt::sameName(cls.shortName, m->getName()); }
-
-// The overloads of each kind of call.
+// The overloads of each kind of call; a class's constructors are the
+// methods of its short name.
 void constructorsOf(ClassImpl& cls, Candidates& out) {
-    for (velk::COSMethodInfo* m : cls.methods)
-        if (isConstructorOf(cls, m)) out.push_back({m, false});
+    for (std::size_t i = 0; i < cls.methods.size(); ++i)
+        if (rt::sameName(cls.shortName, methodName(cls, i))) out.push_back({cls.methods[i], false});
 }
 void membersOf(ClassImpl& cls, std::string const& name, Candidates& out) {
     for (ClassImpl* c : lineage(cls))
-        for (velk::COSMethodInfo* m : c->methods)
-            if (rt::sameName(name, m->getName()) && !isConstructorOf(*c, m)) out.push_back({m, !m->isStatic()});
+        for (std::size_t i = 0; i < c->methods.size(); ++i) {
+            velk::COSMethodInfo* m = c->methods[i];
+            if (rt::sameName(name, methodName(*c, i)) && !rt::sameName(c->shortName, methodName(*c, i)))
+                out.push_back({m, !m->isStatic()});
+        }
 }
 void staticsOf(ClassImpl& cls, std::string const& name, Candidates& out) {
     for (ClassImpl* c : lineage(cls))
-        for (velk::COSMethodInfo* m : c->methods)
-            if (rt::sameName(name, m->getName()) && m->isStatic()) out.push_back({m, false});
+        for (std::size_t i = 0; i < c->methods.size(); ++i) {
+            velk::COSMethodInfo* m = c->methods[i];
+            if (rt::sameName(name, methodName(*c, i)) && m->isStatic()) out.push_back({m, false});
+        }
 }
 void functionsOf(PackageImpl& package, std::string const& name, Candidates& out) {
     for (velk::COSMethodInfo* f : package.functions)
@@ -671,8 +685,8 @@ void Runtime::setProperty(Value const& object, std::string const& name, Value co
     if (!rule) throw hostError("UnknownType", what.text() + ": the host does not know the type '" + type.str() + "'.");
     Prepared p;
     p.reset(nullptr, 1);
-    if (auto failure = prepare(objects, *rule, value.get(), p.in[0], p.temps))
-        raise(Failure{failure->key, what.text() + " (" + type.str() + "): " + sentence(failure->text), failure->moduleError});
+    if (Failure failure; !prepare(objects, *rule, value.get(), p.in[0], p.temps, failure))
+        raise(Failure{failure.key, what.text() + " (" + type.str() + "): " + sentence(failure.text), failure.moduleError});
     prop->setValue(target.instance, p.in[0]);
 }
 

@@ -40,6 +40,10 @@ inline bool sameName(std::string const& name, char const* text) noexcept {
         if (text[i] != name[i] || text[i] == '\0') return false;
     return text[name.size()] == '\0';
 }
+// The same for a name known with its length (no data: no name).
+inline bool sameName(std::string const& name, std::string_view text) noexcept {
+    return text.data() && text.size() == name.size() && std::char_traits<char>::compare(text.data(), name.data(), text.size()) == 0;
+}
 
 // The numeric class a type name stands for ("double scalar" ...), or
 // zxUNKNOWN_CLASS.

@@ -196,6 +196,14 @@ std::vector<ClassImpl*> const& lineage(ClassImpl& cls) {
     return cls.lineageCache;
 }
 
+std::string_view askMethodNames(ClassImpl& cls, std::size_t i) {
+    while (cls.methodNames.size() <= i) {
+        char const* name = cls.methods[cls.methodNames.size()]->getName();
+        cls.methodNames.push_back(name ? std::string_view(name) : std::string_view());
+    }
+    return cls.methodNames[i];
+}
+
 bool isA(VvmObjects& objects, velk::COSInternedId classId, velk::COSInternedId ancestor) {
     if (classId == ancestor) return true;
     std::vector<velk::COSInternedId> pending{classId};

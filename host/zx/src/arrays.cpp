@@ -116,8 +116,12 @@ Extents realDims(zxArray const* a) {
     return Extents(a->dimsPtr, a->nDims);
 }
 
-std::uint64_t elementCount(zxArray const* a) {
-    if (!(a->flags & zxFLAG_TWO_DIMS) || (isOpaque(a) && (a->flags & zxFLAG_DIMS_INCOMPLETE))) return product(realDims(a));
+std::uint64_t countOfExtents(zxArray const* a) { return product(realDims(a)); }
+
+// An array with its two extents inline (and complete) answers without the loop.
+inline std::uint64_t elementCount(zxArray const* a) {
+    if ((a->flags & (zxFLAG_TWO_DIMS | zxFLAG_DIMS_INCOMPLETE)) != zxFLAG_TWO_DIMS) [[unlikely]]
+        return countOfExtents(a);
     std::uint64_t n = 0;
     if (__builtin_mul_overflow(a->dims2[0], a->dims2[1], &n)) throw foundation::core::except::bad_alloc();
     return n;
@@ -588,6 +592,17 @@ bool isObjectArray(zxArray const* a) { return a && kindOf(a) == Kind::Object; }
 
 velk::COSInterface** objectSlots(zxArray const* a) {
     return isObjectArray(a) ? static_cast<velk::COSInterface**>(a->data) : nullptr;
+}
+
+velk::COSInterface** objectSlot(zxArray const* a, std::uint64_t index) {
+    if (!isObjectArray(a)) return nullptr;
+    std::uint64_t const n = a->flags & zxFLAG_DIMS_INCOMPLETE ? product(impl(a)->opaquePart.dims) : elementCount(a);
+    return index < n ? static_cast<velk::COSInterface**>(a->data) + index : nullptr;
+}
+
+ObjectElements objectElements(zxArray const* a) {
+    if (!isObjectArray(a)) return {};
+    return {static_cast<velk::COSInterface**>(a->data), elementCount(a), true};
 }
 
 std::string const* objectArrayClass(zxArray const* a) { return isObjectArray(a) ? impl(a)->opaquePart.objectClass : nullptr; }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -134,6 +135,10 @@ public:
     std::vector<velk::COSInternedId> superclasses;  // in order of addition
     std::vector<velk::COSMethodInfo*> methods;      // owned, in order of addition
     std::vector<velk::COSPropInfo*> properties;     // owned, in order of addition
+    // Each method's name as first asked (a method info keeps its name):
+    // lookups by name read these instead of asking every method.  A view
+    // without data stands for a method without a name.
+    std::vector<std::string_view> methodNames;
     // lineage()'s answer while owner.shape is lineageShape.
     std::vector<ClassImpl*> lineageCache;
     std::uint64_t lineageShape = ~std::uint64_t{0};
@@ -191,6 +196,11 @@ PackageImpl* findNamespace(VvmObjects& objects, velk::COSInternedId name);
 // Kept with the class until its VVM's classes change: valid until the next
 // lineage() of the class.
 std::vector<ClassImpl*> const& lineage(ClassImpl& cls);
+// The name of the class's method i (without data when it has none).
+std::string_view askMethodNames(ClassImpl& cls, std::size_t i);
+inline std::string_view methodName(ClassImpl& cls, std::size_t i) {
+    return i < cls.methodNames.size() ? cls.methodNames[i] : askMethodNames(cls, i);
+}
 // Whether the class id names the class or one of its ancestors.
 bool isA(VvmObjects& objects, velk::COSInternedId classId, velk::COSInternedId ancestor);
 // Fills every namespace added and not yet filled, in order of addition;
