@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velk_host {
@@ -119,6 +120,32 @@ std::optional<Rule> classify(VvmObjects& objects, velk::COSInternedId type) {
     }
     if (velk::COSTypeRepository::getType(type)) return r;  // a registered type without conversion: as it is
     return std::nullopt;
+}
+
+// classify's answers for the VVM as it is: they change only with its
+// classes and types (its shape), and every call asks for each input.
+std::optional<Rule> ruleFor(VvmObjects& objects, velk::COSInternedId type) {
+    struct Cache {
+        VvmObjects const* objects = nullptr;
+        std::uint64_t shape = 0;
+        std::unordered_map<std::string const*, std::optional<Rule>> rules;
+    };
+    static Cache* const cache = new Cache;  // never destroyed: calls may come from static destructors
+    if (cache->objects == &objects && cache->shape == objects.shape) {
+        auto const it = cache->rules.find(type.get());
+        if (it != cache->rules.end()) return it->second;
+    }
+    std::uint64_t const shape = objects.shape;
+    std::optional<Rule> rule = classify(objects, type);  // may initialize a class, and change the shape
+    if (objects.shape == shape) {
+        if (cache->objects != &objects || cache->shape != shape) {
+            cache->rules.clear();
+            cache->objects = &objects;
+            cache->shape = shape;
+        }
+        cache->rules.emplace(type.get(), rule);
+    }
+    return rule;
 }
 
 template <class T>
@@ -392,7 +419,7 @@ void choose(VvmObjects& objects, Subject const& what, Candidates const& candidat
             if (!sig) {
                 if (!inputs[i]) ok = refuse(failure, "MissingInput", "no value was given");
                 p.in[i].setArray(inputs[i]);
-            } else if (std::optional<Rule> rule = classify(objects, sig->input(i).type)) {
+            } else if (std::optional<Rule> rule = ruleFor(objects, sig->input(i).type)) {
                 ok = prepare(objects, *rule, inputs[i], p.in[i], p.temps, failure);
             } else {
                 ok = refuse(failure, "UnknownType", "the host does not know the type '" + sig->input(i).type.str() + "'");
@@ -497,23 +524,26 @@ Target targetOf(VvmObjects& objects, Value const& object, bool checked, Subject 
 // The overloads of each kind of call; a class's constructors are the
 // methods of its short name.
 void constructorsOf(ClassImpl& cls, Candidates& out) {
-    for (std::size_t i = 0; i < cls.methods.size(); ++i)
-        if (rt::sameName(cls.shortName, methodName(cls, i))) out.push_back({cls.methods[i], false});
+    std::vector<std::string_view> const& names = methodNames(cls);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (rt::sameName(cls.shortName, names[i])) out.push_back({cls.methods[i], false});
 }
 void membersOf(ClassImpl& cls, std::string const& name, Candidates& out) {
-    for (ClassImpl* c : lineage(cls))
-        for (std::size_t i = 0; i < c->methods.size(); ++i) {
+    for (ClassImpl* c : lineage(cls)) {
+        std::vector<std::string_view> const& names = methodNames(*c);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!rt::sameName(name, names[i]) || rt::sameName(c->shortName, names[i])) continue;
             velk::COSMethodInfo* m = c->methods[i];
-            if (rt::sameName(name, methodName(*c, i)) && !rt::sameName(c->shortName, methodName(*c, i)))
-                out.push_back({m, !m->isStatic()});
+            out.push_back({m, !m->isStatic()});
         }
+    }
 }
 void staticsOf(ClassImpl& cls, std::string const& name, Candidates& out) {
-    for (ClassImpl* c : lineage(cls))
-        for (std::size_t i = 0; i < c->methods.size(); ++i) {
-            velk::COSMethodInfo* m = c->methods[i];
-            if (rt::sameName(name, methodName(*c, i)) && m->isStatic()) out.push_back({m, false});
-        }
+    for (ClassImpl* c : lineage(cls)) {
+        std::vector<std::string_view> const& names = methodNames(*c);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (rt::sameName(name, names[i]) && c->methods[i]->isStatic()) out.push_back({c->methods[i], false});
+    }
 }
 void functionsOf(PackageImpl& package, std::string const& name, Candidates& out) {
     for (velk::COSMethodInfo* f : package.functions)
@@ -681,7 +711,7 @@ void Runtime::setProperty(Value const& object, std::string const& name, Value co
     if (prop->getMemberSetAccess() != velk::MemberAccessPublic)
         throw hostError("NoSetAccess", what.text() + " cannot be written (set access " + rt::accessName(prop->getMemberSetAccess()) + ").");
     velk::COSInternedId const type = prop->getDataType().name();
-    std::optional<Rule> rule = classify(objects, type);
+    std::optional<Rule> rule = ruleFor(objects, type);
     if (!rule) throw hostError("UnknownType", what.text() + ": the host does not know the type '" + type.str() + "'.");
     Prepared p;
     p.reset(nullptr, 1);

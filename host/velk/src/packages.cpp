@@ -5,6 +5,7 @@
 #include <velk_host/vvm.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <string>
 #include <unordered_set>
@@ -51,7 +52,7 @@ void markRemoved(PackageImpl& package) {
     package.removed = true;
     auto it = objects.namespaceByName.find(package.name.get());
     if (it != objects.namespaceByName.end() && it->second == &package) objects.namespaceByName.erase(it);
-    ++objects.shape;
+    reshape(objects);
     for (PackageImpl::Member const& m : package.members) {
         if (!m.cls) continue;
         m.cls->removed = true;
@@ -95,7 +96,7 @@ ClassImpl* addClassTo(VvmObjects& objects, velk::COSClassInfo* info, PackageImpl
         return cls;
     }
     objects.classById.emplace(cls->id.get(), cls);
-    ++objects.shape;
+    reshape(objects);
     if (!package) objects.order.push_back({nullptr, cls});
     return cls;
 }
@@ -142,7 +143,7 @@ void tearDownVvmObjects(VvmObjects& objects) noexcept {
     //    (functions, namespace infos), newest first.
     objects.namespaceByName.clear();
     objects.classById.clear();
-    ++objects.shape;
+    reshape(objects);
     objects.order.clear();
     objects.pendingFills.clear();
     while (!objects.classes.empty()) objects.classes.pop_back();
@@ -196,13 +197,19 @@ std::vector<ClassImpl*> const& lineage(ClassImpl& cls) {
     return cls.lineageCache;
 }
 
-std::string_view askMethodNames(ClassImpl& cls, std::size_t i) {
-    while (cls.methodNames.size() <= i) {
+void askMethodNames(ClassImpl& cls) {
+    while (cls.methodNames.size() < cls.methods.size()) {
         char const* name = cls.methods[cls.methodNames.size()]->getName();
         cls.methodNames.push_back(name ? std::string_view(name) : std::string_view());
     }
-    return cls.methodNames[i];
 }
+
+void reshape(VvmObjects& objects) noexcept {
+    static std::atomic<std::uint64_t> shapes{0};
+    objects.shape = shapes.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+VvmObjects::VvmObjects(int number) : vvm(number) { reshape(*this); }
 
 bool isA(VvmObjects& objects, velk::COSInternedId classId, velk::COSInternedId ancestor) {
     if (classId == ancestor) return true;
@@ -296,7 +303,7 @@ void ClassImpl::addSuperclass(velk::COSInternedId const& name, bool, bool, bool)
     if (name.empty() || name == id) return;
     if (std::find(superclasses.begin(), superclasses.end(), name) != superclasses.end()) return;
     superclasses.push_back(name);
-    ++owner.shape;
+    reshape(owner);
 }
 
 void ClassImpl::addProperty(velk::COSPropInfo* property) {

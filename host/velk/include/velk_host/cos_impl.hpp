@@ -51,16 +51,17 @@ struct Registration {
 };
 
 struct VvmObjects {
-    explicit VvmObjects(int number) : vvm(number) {}
+    explicit VvmObjects(int number);
     VvmObjects(VvmObjects const&) = delete;
     VvmObjects& operator=(VvmObjects const&) = delete;
     ~VvmObjects();
 
     int vvm;
     bool tornDown = false;
-    // Changes whenever what lineage() answers may change (a class added or
-    // removed, a superclass added): the classes' cached lineages are stale.
-    std::uint64_t shape = 0;
+    // Changes whenever what lineage() or the repository answers may change
+    // (a class added or removed, a superclass, a type or a conversion added):
+    // what was kept from before is stale.  Unique across VVMs (reshape).
+    std::uint64_t shape;
 
     // Owners: everything ever added, freed only at teardown.
     std::vector<std::unique_ptr<PackageImpl>> packages;
@@ -186,6 +187,9 @@ private:
     bool inRelease_ = false;
 };
 
+// Marks a change of the VVM's classes or types (a new, process-wide unique shape).
+void reshape(VvmObjects& objects) noexcept;
+
 // The host object behind an interface pointer, or null for a foreign one.
 InstanceImpl* asInstance(velk::COSInterface const* object) noexcept;
 
@@ -196,10 +200,12 @@ PackageImpl* findNamespace(VvmObjects& objects, velk::COSInternedId name);
 // Kept with the class until its VVM's classes change: valid until the next
 // lineage() of the class.
 std::vector<ClassImpl*> const& lineage(ClassImpl& cls);
-// The name of the class's method i (without data when it has none).
-std::string_view askMethodNames(ClassImpl& cls, std::size_t i);
-inline std::string_view methodName(ClassImpl& cls, std::size_t i) {
-    return i < cls.methodNames.size() ? cls.methodNames[i] : askMethodNames(cls, i);
+// The names of the class's methods, in their order (a view without data
+// for a method without a name).
+void askMethodNames(ClassImpl& cls);
+inline std::vector<std::string_view> const& methodNames(ClassImpl& cls) {
+    if (cls.methodNames.size() != cls.methods.size()) askMethodNames(cls);
+    return cls.methodNames;
 }
 // Whether the class id names the class or one of its ancestors.
 bool isA(VvmObjects& objects, velk::COSInternedId classId, velk::COSInternedId ancestor);
