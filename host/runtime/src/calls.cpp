@@ -11,6 +11,8 @@
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <cmath>
 #include <limits>
@@ -122,29 +124,47 @@ std::optional<Rule> classify(VvmObjects& objects, velk::COSInternedId type) {
     return std::nullopt;
 }
 
-// classify's answers for the VVM as it is: they change only with its
-// classes and types (its shape), and every call asks for each input.
-std::optional<Rule> ruleFor(VvmObjects& objects, velk::COSInternedId type) {
-    struct Cache {
-        VvmObjects const* objects = nullptr;
-        std::uint64_t shape = 0;
-        std::unordered_map<std::string const*, std::optional<Rule>> rules;
-    };
-    static Cache* const cache = new Cache;  // never destroyed: calls may come from static destructors
-    if (cache->objects == &objects && cache->shape == objects.shape) {
-        auto const it = cache->rules.find(type.get());
-        if (it != cache->rules.end()) return it->second;
+// A few answers about the VVM as it is (its objects and shape), found in a
+// direct-mapped table, so that asking costs a few compares; any change of
+// the VVM's classes or types empties it.  Never destroyed: calls may come
+// from static destructors.
+template <class Entry, std::size_t N = 64>
+class ShapeMemo {
+public:
+    static ShapeMemo& instance() {
+        static ShapeMemo* const memo = new ShapeMemo;
+        return *memo;
     }
+    // The entry for the hash (an empty Entry when nothing is kept there).
+    Entry& at(VvmObjects const& objects, std::size_t hash) {
+        if (objects_ != &objects || shape_ != objects.shape) {
+            entries_.fill(Entry{});
+            objects_ = &objects;
+            shape_ = objects.shape;
+        }
+        return entries_[hash % N];
+    }
+
+private:
+    VvmObjects const* objects_ = nullptr;
+    std::uint64_t shape_ = 0;
+    std::array<Entry, N> entries_{};
+};
+
+struct RuleEntry {
+    std::string const* type = nullptr;
+    std::optional<Rule> rule;
+};
+
+// classify's answer, kept while the VVM keeps its shape: every call asks it
+// for each input.
+std::optional<Rule> ruleFor(VvmObjects& objects, velk::COSInternedId type) {
+    auto& memo = ShapeMemo<RuleEntry>::instance();
+    std::size_t const hash = reinterpret_cast<std::uintptr_t>(type.get()) >> 4;
+    if (RuleEntry const& kept = memo.at(objects, hash); kept.type == type.get()) return kept.rule;
     std::uint64_t const shape = objects.shape;
     std::optional<Rule> rule = classify(objects, type);  // may initialize a class, and change the shape
-    if (objects.shape == shape) {
-        if (cache->objects != &objects || cache->shape != shape) {
-            cache->rules.clear();
-            cache->objects = &objects;
-            cache->shape = shape;
-        }
-        cache->rules.emplace(type.get(), rule);
-    }
+    if (objects.shape == shape) memo.at(objects, hash) = RuleEntry{type.get(), rule};
     return rule;
 }
 
@@ -157,13 +177,27 @@ T saturateDouble(double d) {
     return static_cast<T>(r);
 }
 
+// Element 0 of a scalar of an integer class other than uint64, exactly.
+std::int64_t integerElement(zxArray const* a) {
+    void const* d = a->data;
+    switch (zxGetClassID(a)) {
+        case zxINT8_CLASS: return *static_cast<std::int8_t const*>(d);
+        case zxUINT8_CLASS: return *static_cast<std::uint8_t const*>(d);
+        case zxINT16_CLASS: return *static_cast<std::int16_t const*>(d);
+        case zxUINT16_CLASS: return *static_cast<std::uint16_t const*>(d);
+        case zxINT32_CLASS: return *static_cast<std::int32_t const*>(d);
+        case zxUINT32_CLASS: return *static_cast<std::uint32_t const*>(d);
+        default: return *static_cast<std::int64_t const*>(d);
+    }
+}
+
 template <class T>
 T saturateInteger(zxArray const* a) {
     if (zxGetClassID(a) == zxUINT64_CLASS) {
-        std::uint64_t const u = zx::uint64Element(a, 0);
+        std::uint64_t const u = *static_cast<std::uint64_t const*>(a->data);
         return u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : static_cast<T>(u);
     }
-    std::int64_t const s = zx::int64Element(a, 0);
+    std::int64_t const s = integerElement(a);
     if constexpr (std::is_unsigned_v<T>) {
         if (s < 0) return 0;
         return static_cast<std::uint64_t>(s) > std::numeric_limits<T>::max() ? std::numeric_limits<T>::max() : static_cast<T>(s);
@@ -191,8 +225,14 @@ bool refuse(Failure& failure, char const* key, std::string text, std::exception_
 }
 
 // A numeric or logical scalar into the slot as the declared number.
+// Read from the header: every numeric input passes here.
+bool isScalar(zxArray const* a) {
+    if (a->flags & zxFLAG_TWO_DIMS) return a->dims2[0] == 1 && a->dims2[1] == 1;
+    return zx::numberOfElements(a) == 1;
+}
+
 bool storeNumber(zxClassID target, zxArray const* a, velk::COSValue& slot, Failure& failure) {
-    if (!isNumericOrLogical(zxGetClassID(a)) || zx::numberOfElements(a) != 1)
+    if (!isNumericOrLogical(zxGetClassID(a)) || !isScalar(a))
         return refuse(failure, "WrongType", "a numeric or logical scalar is needed, not " + rt::describeValue(a));
     switch (target) {
         case zxDOUBLE_CLASS:
@@ -545,6 +585,36 @@ void staticsOf(ClassImpl& cls, std::string const& name, Candidates& out) {
             if (rt::sameName(name, names[i]) && c->methods[i]->isStatic()) out.push_back({c->methods[i], false});
     }
 }
+// A class's members or static methods of a name, kept while the VVM keeps
+// its shape (a class, superclass or method added reshapes it): a call by
+// name then reads one entry instead of every method of the lineage.
+// A class's members or static methods of a name, kept while the VVM keeps
+// its shape (a class, superclass or method added reshapes it): a call by
+// name then reads one entry instead of every method of the lineage.
+enum class Overloads { Members, Statics };
+struct OverloadEntry {
+    ClassImpl const* cls = nullptr;
+    Overloads kind = Overloads::Members;
+    std::string name;
+    Candidates found;
+};
+
+void overloadsOf(VvmObjects& objects, ClassImpl& cls, Overloads kind, std::string const& name, Candidates& out) {
+    auto& memo = ShapeMemo<OverloadEntry>::instance();
+    std::size_t const hash = (reinterpret_cast<std::uintptr_t>(&cls) >> 4) * 31 + name.size() * 7 +
+                             (name.empty() ? 0 : static_cast<unsigned char>(name[0])) + static_cast<std::size_t>(kind);
+    if (OverloadEntry const& kept = memo.at(objects, hash); kept.cls == &cls && kept.kind == kind && kept.name == name) {
+        out = kept.found;
+        return;
+    }
+    std::uint64_t const shape = objects.shape;
+    if (kind == Overloads::Members)
+        membersOf(cls, name, out);
+    else
+        staticsOf(cls, name, out);
+    if (objects.shape == shape) memo.at(objects, hash) = OverloadEntry{&cls, kind, name, out};  // else a superclass was initialized
+}
+
 void functionsOf(PackageImpl& package, std::string const& name, Candidates& out) {
     for (velk::COSMethodInfo* f : package.functions)
         if (rt::sameName(name, f->getName())) out.push_back({f, false});
@@ -579,7 +649,7 @@ CallResult Runtime::callMethod(Value const& object, std::string const& name, std
     Target const target = targetOf(objects, object, options.checked, Subject{"The method", name}, false);
     Subject const what{"The method", name, target.cls->id.str()};
     Candidates candidates;
-    membersOf(*target.cls, name, candidates);
+    overloadsOf(objects, *target.cls, Overloads::Members, name, candidates);
     if (candidates.empty()) throw hostError("UnknownMethod", "The class '" + target.cls->id.str() + "' has no method '" + name + "'.");
     Prepared p;
     choose(objects, what, candidates, object.get(), args, options.checked, p);
@@ -593,7 +663,7 @@ CallResult Runtime::callStatic(std::string const& classId, std::string const& na
     if (!cls) throw hostError("UnknownClass", "There is no class '" + classId + "'.");
     Subject const what{"The static method", name, classId};
     Candidates candidates;
-    staticsOf(*cls, name, candidates);
+    overloadsOf(objects, *cls, Overloads::Statics, name, candidates);
     if (candidates.empty()) throw hostError("UnknownMethod", "The class '" + classId + "' has no static method '" + name + "'.");
     Prepared p;
     choose(objects, what, candidates, nullptr, args, options.checked, p);

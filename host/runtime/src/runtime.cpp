@@ -53,10 +53,6 @@ EntryPoint entryPoint(char const* name) {
 namespace rt {
 
 zxClassID numericType(velk::COSInternedId type) {
-    // Every numeric type name ends in " scalar": anything else is answered
-    // without the table.
-    static constexpr std::string_view suffix = " scalar";
-    if (!std::string_view(type.str()).ends_with(suffix)) return zxUNKNOWN_CLASS;
     static std::pair<velk::COSInternedId, zxClassID> const table[] = {
         {velk::internal::makeInterned("double scalar"), zxDOUBLE_CLASS},
         {velk::internal::makeInterned("single scalar"), zxSINGLE_CLASS},

@@ -17,7 +17,7 @@ inline velk::EHostError hostError(char const* key, std::string text) {
 // The current VVM's objects with every pending namespace filled.
 inline VvmObjects& filledObjects() {
     VvmObjects& objects = vvm::objects();
-    fillPendingNamespaces(objects);
+    if (!objects.pendingFills.empty()) fillPendingNamespaces(objects);
     return objects;
 }
 

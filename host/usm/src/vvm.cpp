@@ -152,7 +152,9 @@ void destroyAll() {
 }
 
 VvmObjects& objects() {
-    Vvm& v = currentVvm();
+    State& s = state();
+    // The current VVM is nearly always the one last found.
+    Vvm& v = s.last && s.current != 0 && s.lastNumber == s.current ? *s.last : currentVvm();
     if (!v.objects) v.objects = createVvmObjects(v.number);
     return *v.objects;
 }

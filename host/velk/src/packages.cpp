@@ -314,6 +314,7 @@ void ClassImpl::addProperty(velk::COSPropInfo* property) {
 void ClassImpl::addMethod(velk::COSMethodInfo* method) {
     if (!method) throw hostError("NullDescriptor", "A method was added to '" + id.str() + "' without a method info.");
     methods.push_back(method);
+    reshape(owner);
 }
 
 }  // namespace velk_host
