@@ -263,7 +263,7 @@ bool checkObjects(VvmObjects& objects, velk::COSInternedId declared, zxArray* a,
         return refuse(failure, "WrongType", "an object of class " + declared.str() + " is needed, not " + rt::describeValue(a));
     if (elements.count == 0) return true;  // an empty object array always passes
     velk::COSInternedId const cls(zx::objectArrayClass(a));
-    if (!isA(objects, cls, declared))
+    if (cls != declared && !isA(objects, cls, declared))
         return refuse(failure, "WrongClass", "an object of class " + declared.str() + " is needed, not of class " + cls.str());
     for (std::uint64_t i = 0; i < elements.count; ++i) {
         InstanceImpl* inst = asInstance(elements.slots[i]);
@@ -450,9 +450,9 @@ void choose(VvmObjects& objects, Subject const& what, Candidates const& candidat
     std::optional<Failure> firstFailure;
     Failure failure;
     for (Candidate const& c : candidates) {
-        if (!takes(c, args.size())) continue;
         Inputs const inputs(object, c.withObject, args);
         velk::COSMethodSignature const* sig = c.method->getMethodSignature();
+        if (sig && sig->inputCount() != inputs.size()) continue;  // as takes() answers
         p.reset(c.method, inputs.size());
         bool ok = true;
         for (std::size_t i = 0; i < inputs.size() && ok; ++i) {
@@ -523,8 +523,12 @@ struct Target {
 // The class of an object array: the registered class of its class id, else
 // the class of its first element when that is of this VVM (null when neither).
 ClassImpl* classOf(VvmObjects& objects, zxArray* a, InstanceImpl* first) {
-    ClassImpl* cls = findClass(objects, velk::COSInternedId(zx::objectArrayClass(a)));
-    if (!cls && first && first->owner() == &objects) cls = first->classImpl();
+    velk::COSInternedId const id(zx::objectArrayClass(a));
+    bool const own = first && first->owner() == &objects;
+    // A class still registered under the array's class id is the one found by it.
+    if (own && first->classImpl()->id == id && !first->classImpl()->removed) return first->classImpl();
+    ClassImpl* cls = findClass(objects, id);
+    if (!cls && own) cls = first->classImpl();
     return cls;
 }
 
