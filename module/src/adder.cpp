@@ -1,12 +1,14 @@
 // Adder: class-based allocation.  The class info allocates each instance's
 // storage itself; the constructors (0 to 20 int arguments) build the Adder
 // in that storage, and the release frees it again.
+#include "integers.hpp"
 #include "registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/registry.hpp>
 
@@ -25,8 +27,9 @@ public:
     // that wraps on overflow.
     template <class... Ints>
         requires(sizeof...(Ints) >= 1 && sizeof...(Ints) <= 20 && (std::is_same_v<Ints, int> && ...))
-    explicit Adder(Ints... values) noexcept
-        : sum_(static_cast<std::int32_t>((std::uint32_t{0} + ... + static_cast<std::uint32_t>(values)))) {}
+    explicit Adder(Ints... values) noexcept {
+        ((sum_ = wrappingAdd(sum_, values)), ...);
+    }
 
     int getSum() const noexcept { return sum_; }
 
@@ -82,4 +85,6 @@ static_assert(std::is_trivially_destructible_v<Adder>);
 
 }  // namespace
 
-void registerAdder(velk::COSPackage* package) { package->addClass(new CosAdder, nullptr, 2); }
+void registerAdder(velk::COSPackage* package) {
+    package->addClass(new CosAdder, nullptr, velk::factory::packageLoadFlags);
+}

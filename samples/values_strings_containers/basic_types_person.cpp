@@ -1,6 +1,7 @@
 // The classes "BasicTypes" and "Person" of the package "velk_factory".
 #include "basic_types_person.hpp"
 
+#include "integers.hpp"
 #include "registrars.hpp"
 
 #include <velk/factory/binding.hpp>
@@ -9,6 +10,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>
@@ -18,15 +20,6 @@
 #include <zx/zx_array.hpp>
 
 #include <cstdint>
-
-namespace {
-
-// 32-bit two's-complement addition.
-std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) noexcept {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-}  // namespace
 
 std::int32_t BasicTypes::UseInt(std::int32_t x) {
     value = wrappingAdd(value, x);
@@ -111,6 +104,6 @@ public:
 }  // namespace
 
 void registerBasicTypesAndPerson(velk::COSPackage* package) {
-    package->addClass(new BasicTypesWrapper, nullptr, 2);
-    package->addClass(new PersonWrapper, nullptr, 2);
+    package->addClass(new BasicTypesWrapper, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new PersonWrapper, nullptr, velk::factory::packageLoadFlags);
 }
