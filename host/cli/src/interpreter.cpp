@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdint>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <ostream>
 
@@ -122,6 +122,14 @@ bool hasProperty(Value const& object, std::string const& name) {
         return false;
     }
 }
+// No bound when the VVM cannot say (its namespaces failed to fill).
+std::size_t longestHostName() {
+    try {
+        return Runtime::instance().longestName();
+    } catch (...) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+}
 bool hasClass(std::string const& id) {
     try {
         return Runtime::instance().findClass(id) != nullptr;
@@ -155,9 +163,9 @@ bool isLink(Expr const& e) {
     return e.kind == Expr::Kind::Member || e.kind == Expr::Kind::Call || e.kind == Expr::Kind::Brace;
 }
 
-// x(i) and c{i} take one index: refused before the index is built.
-void checkIndexCount(std::vector<ExprPtr> const& args, bool brace) {
-    if (args.size() != 1) throw ScriptError("index", std::string(brace ? "x{i}" : "x(i)") + " takes one index");
+// x(i) and c{i} take one index (checked before the index is built).
+void checkIndexCount(std::size_t given, bool brace) {
+    if (given != 1) throw ScriptError("index", std::string(brace ? "x{i}" : "x(i)") + " takes one index");
 }
 
 // Script VVM numbers and the runtime's VVMs they stand for; VVM 1 is the one
@@ -324,7 +332,7 @@ Values Interpreter::chain(Expr const& outer, int nOut) {
             current = member(v, link.text, called ? &links[next - 1]->args : nullptr, next == n ? nOut : 1);
         } else {
             bool const brace = link.kind == Expr::Kind::Brace;
-            checkIndexCount(link.args, brace);
+            checkIndexCount(link.args.size(), brace);
             Values const args = arguments(link.args);
             ++next;
             current = {index(v, args, brace)};
@@ -354,7 +362,7 @@ Values Interpreter::hostChain(Expr const& root, Expr const* const* names, std::s
     // No host name is longer than the longest the VVM has registered: the
     // prefixes tried stay short however long the chain.
     Runtime& rt = Runtime::instance();
-    std::size_t const longest = rt.longestName();
+    std::size_t const longest = longestHostName();
     for (std::size_t used = parts; used >= 1; --used) {
         if (ends[used - 1] > longest) continue;
         std::string const prefix = full.substr(0, ends[used - 1]);
@@ -500,8 +508,7 @@ Value Interpreter::cellLiteral(std::vector<std::vector<ExprPtr>> const& rows) {
 // x(i): element i (from 1) as a 1-by-1 array; x{i}: element i of a cell.
 Value Interpreter::index(Value const& v, Values const& args, bool brace) {
     zxArray const* a = v.get();
-    char const* const form = brace ? "x{i}" : "x(i)";
-    if (args.size() != 1) throw ScriptError("index", std::string(form) + " takes one index");
+    checkIndexCount(args.size(), brace);
     zxArray const* ia = args[0].get();
     double const d = isNumber(ia) && isScalar(ia) ? zxh::numericElement(ia, 0) : 0;
     std::uint64_t const n = zxh::numberOfElements(a);
