@@ -16,7 +16,6 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
-#include <string_view>
 #include <utility>
 #include <vector>
 

@@ -2,14 +2,13 @@
 #include <velk/cos.hpp>
 #include <velk/errors.hpp>
 #include <velk_host/cos_impl.hpp>
-
-#include <typeinfo>
 #include <velk_host/object_refs.hpp>
 #include <velk_host/vvm.hpp>
 
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <typeinfo>
 
 namespace velk_host {
 

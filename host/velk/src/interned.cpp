@@ -1,8 +1,8 @@
 // Interning: one immortal copy per text, found under a lock.
 #include <velk/interned.hpp>
 
-#include <mutex>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
