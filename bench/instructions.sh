@@ -7,6 +7,10 @@
 # Each case runs twice (CALLS/10 and CALLS calls); the difference of the two
 # totals over the difference of the calls is the cost of one call, without
 # start-up and set-up.
+#
+# Goals, checked after the table (the exit status stays 0; bench/RESULTS.md
+# keeps the figures): for the int(int) member, the framework's invoke (b) at
+# most 200 instructions, the host's full dispatch by name (d) at most 2000.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build/default}
@@ -27,6 +31,8 @@ total() {  # FUNCTION PATH N -> instructions collected
 functions=("int(int) member" "double(double,double,double) static" "std::string() static" "int(Counter const*) member"
            "int() tester getter" "int const&() tester getter" "std::string() tester getter"
            "std::string const&() tester getter")
+goal_b=200
+goal_d=2000
 printf '%-38s %10s %10s %10s %10s  %8s\n' "instructions per call" "(a)" "(b)" "(c)" "(d)" "(b)/(c)"
 for f in 0 1 2 3 4 5 6 7; do
   per=()
@@ -37,4 +43,8 @@ for f in 0 1 2 3 4 5 6 7; do
   done
   ratio=$(awk -v b="${per[1]}" -v c="${per[2]}" 'BEGIN { printf "%.3f", (c > 0 ? b / c : 0) }')
   printf '%-38s %10s %10s %10s %10s  %8s\n' "${functions[$f]}" "${per[0]}" "${per[1]}" "${per[2]}" "${per[3]}" "$ratio"
+  if [[ $f == 0 ]]; then int_b=${per[1]}; int_d=${per[3]}; fi
 done
+verdict() { if (( $1 <= $2 )); then echo "met"; else echo "NOT MET"; fi; }
+printf '\ngoal (b) int(int) member <= %s: %s (%s)\n' "$goal_b" "$int_b" "$(verdict "$int_b" "$goal_b")"
+printf 'goal (d) int(int) member <= %s: %s (%s)\n' "$goal_d" "$int_d" "$(verdict "$int_d" "$goal_d")"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -176,6 +177,64 @@ TEST_F(Calls, OverloadChoiceAndRefusals) {
     EXPECT_EQ(refusal([&] { host().callMethod(Value::number(1), "pick", {Value::number(1)}); }), "NotAnObject");
     EXPECT_EQ(refusal([&] { host().callFunction("t", "strange", {Value::number(1)}); }), "UnknownType");
     EXPECT_EQ(host().callStatic("t.Circle", "count", {}).outputs.at(0).toInt64(), 7);
+}
+
+// The count checks a caller runs before it builds a call's arguments: the
+// call's own WrongInputCount error when no overload takes that many, and
+// nothing for any other fault (the call reports those in its order).
+TEST_F(Calls, ArgumentCountsAreCheckedAgainstTheOverloadsAlone) {
+    Value c = circle();
+    auto message = [](auto&& f) -> std::string {
+        try {
+            f();
+            return "";
+        } catch (velk::EHostError const& e) {
+            return e.GetBaseMsgID().key() + ": " + e.what();
+        }
+    };
+    std::vector<Value> const three{Value::number(1), Value::number(2), Value::number(3)};
+    struct Case {
+        char const* what;
+        std::function<void()> check;
+        std::function<void()> call;  // set when the check refuses: the same error
+    } const cases[] = {
+        {"a method overload takes one argument", [&] { host().checkMethodCount(c, "pick", 1); }, {}},
+        {"a method overload takes two", [&] { host().checkMethodCount(c, "pick", 2); }, {}},
+        {"no method overload takes three", [&] { host().checkMethodCount(c, "pick", 3); },
+         [&] { host().callMethod(c, "pick", three); }},
+        {"an unknown method is the call's to report", [&] { host().checkMethodCount(c, "nothing", 3); }, {}},
+        {"so is a target that is no object", [&] { host().checkMethodCount(Value::number(1), "pick", 3); }, {}},
+        {"a static method", [&] { host().checkStaticCount("t.Circle", "count", 1); },
+         [&] { host().callStatic("t.Circle", "count", {Value::number(1)}); }},
+        {"an unknown class", [&] { host().checkStaticCount("t.Nowhere", "count", 1); }, {}},
+        {"a function", [&] { host().checkFunctionCount("t", "pair", 3); }, [&] { host().callFunction("t", "pair", three); }},
+        {"a function taking the count", [&] { host().checkFunctionCount("t", "text", 1); }, {}},
+        {"an unknown package", [&] { host().checkFunctionCount("nowhere", "pair", 3); }, {}},
+        {"a constructor", [&] { host().checkConstructCount("t.Circle", 0); }, [&] { host().construct("t.Circle", {}); }},
+        {"a constructor taking the count", [&] { host().checkConstructCount("t.Circle", 1); }, {}},
+    };
+    for (Case const& k : cases) {
+        std::string const refused = message(k.check);
+        if (!k.call) {
+            EXPECT_EQ(refused, "") << k.what;
+            continue;
+        }
+        EXPECT_EQ(refused.rfind("WrongInputCount: ", 0), 0u) << k.what << ": " << refused;
+        EXPECT_EQ(refused, message(k.call)) << k.what;
+    }
+}
+
+// After its package is gone an object's class is no longer registered: its
+// properties are refused, though the object and its class info live on.
+TEST_F(Calls, PropertiesOfAClassNoLongerRegisteredAreRefused) {
+    Value c = circle(2);
+    EXPECT_EQ(host().getProperty(c, "radius").toDouble(), 2);
+    velk::COSPackage::removeNamespace(id("t"));
+    EXPECT_EQ(host().findProperty("t.Circle", "radius"), nullptr);
+    EXPECT_NE(host().findProperty(c, "radius"), nullptr);  // the object's own class has it
+    EXPECT_EQ(refusal([&] { host().getProperty(c, "radius"); }), "UnregisteredClass");
+    EXPECT_EQ(refusal([&] { host().setProperty(c, "radius", Value::number(3)); }), "UnregisteredClass");
+    EXPECT_EQ(*static_cast<double*>(c.nativePointer("t.Circle")), 2);
 }
 
 TEST_F(Calls, InvalidObjectsAreRefused) {

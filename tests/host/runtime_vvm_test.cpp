@@ -72,6 +72,16 @@ TEST(Vvms, InstancesBelongToTheirVvm) {
             } catch (velk::EHostError const& e) {
                 EXPECT_EQ(e.GetBaseMsgID().key(), "ForeignObject");
             }
+            // Nor are objects of two VVMs joined into one array.
+            Value local(omCreateVELKScalar(velk::COSClass::getClass(id("Home"))->createInstance()));
+            for (auto const& items : {std::vector<Value>{local, object}, std::vector<Value>{object, local}}) {
+                try {
+                    Value::concatenateObjects(1, 2, items);
+                    ADD_FAILURE() << "a concatenation with another VVM's object must be refused";
+                } catch (velk::EHostError const& e) {
+                    EXPECT_EQ(e.GetBaseMsgID().key(), "ForeignObject");
+                }
+            }
             Value moved = std::move(object);  // released here, while "elsewhere" is current
             moved = Value();
             EXPECT_EQ(releasedIn, home);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -249,6 +250,42 @@ TEST_F(Instances, ObjectArraysHoldOneReferencePerElement) {
     EXPECT_FALSE(omIsVELK(number));
     EXPECT_THROW(omGetArrayElement(number, 0), velk::EHostError);
     matrix::destroyArray(number);
+}
+
+// Every element access checks its array and index; the refusal names why.
+// An object array's extents count before and after its header is completed.
+TEST_F(Instances, ElementAccessRefusalsNameTheirReason) {
+    addClass("Elem", log);
+    zxArray* pair = omCreateVELKMatrix(2, 1, id("Elem"));
+    zxArray* empty = omCreateVELKMatrix(0, 3, id("Elem"));
+    zxArray* number = velk_host::zx::createDoubleScalar(1);
+    auto key = [](zxArray const* a, std::size_t i) -> std::string {
+        try {
+            cosiGetArrayElement(a, i);
+            return "";
+        } catch (velk::EHostError const& e) {
+            return e.GetBaseMsgID().key();
+        }
+    };
+    struct Case {
+        char const* what;
+        zxArray const* array;
+        std::size_t index;
+        char const* key;
+    } const cases[] = {
+        {"the last element", pair, 1, ""},
+        {"one past the end", pair, 2, "IndexOutOfRange"},
+        {"a huge index", pair, ~std::size_t{0}, "IndexOutOfRange"},
+        {"any index of an empty array", empty, 0, "IndexOutOfRange"},
+        {"no array", nullptr, 0, "NotAnObjectArray"},
+        {"a number", number, 0, "NotAnObjectArray"},
+    };
+    for (bool completed : {false, true}) {
+        if (completed)
+            for (zxArray const* a : {pair, empty}) zxArray_tag::_complete_opaque_dimensions(a);
+        for (Case const& c : cases) EXPECT_EQ(key(c.array, c.index), c.key) << c.what << (completed ? ", completed" : "");
+    }
+    for (zxArray* a : {pair, empty, number}) matrix::destroyArray(a);
 }
 
 TEST_F(Instances, ScalarArrayTakesTheObjectsClass) {

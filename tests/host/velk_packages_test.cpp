@@ -2,9 +2,14 @@
 #include "velk_fixtures.hpp"
 
 #include <velk/cos.hpp>
+#include <velk_host/cos_impl.hpp>
 #include <velk_host/runtime.hpp>
+#include <velk_host/vvm.hpp>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +107,32 @@ TEST_F(Packages, RemoveTakesInnerNamespacesAndClassesButLiveInstancesKeepWorking
     COSPackage::addNamespace(new TestNamespace("gone", log));
     host().findPackage("gone");
     EXPECT_EQ(log->fills, 4);
+}
+
+// The lineage a class keeps follows superclasses added later, classes
+// registered after they were named, and removals.
+TEST_F(Packages, LineageFollowsTheClassesAsTheyChange) {
+    COSClass::addClass(new TestClassInfo("A", log));
+    COSClass::addClass(new TestClassInfo("B", log, [](COSClass* b) { b->addSuperclass(id("Base"), true, false, true); }));
+    velk_host::ClassImpl* a = velk_host::findClass(velk_host::vvm::objects(), id("A"));
+    ASSERT_NE(a, nullptr);
+    auto names = [&] {
+        std::vector<std::string> r;
+        for (velk_host::ClassImpl* c : velk_host::lineage(*a)) r.push_back(c->id.str());
+        return r;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(), Names{"A"});
+    a->addSuperclass(id("B"), true, false, true);
+    a->addSuperclass(id("gone.C"), true, false, true);
+    EXPECT_EQ(names(), (Names{"A", "B"}));
+    COSClass::addClass(new TestClassInfo("Base", log));
+    EXPECT_EQ(names(), (Names{"A", "B", "Base"}));
+    COSPackage::addNamespace(new TestNamespace("gone", log, [l = log](COSPackage* p) { p->addClass(new TestClassInfo("C", l), nullptr, 2); }));
+    host().findPackage("gone");
+    EXPECT_EQ(names(), (Names{"A", "B", "gone.C", "Base"}));
+    COSPackage::removeNamespace(id("gone"));
+    EXPECT_EQ(names(), (Names{"A", "B", "Base"}));
 }
 
 TEST_F(Packages, ASecondRegistrationOfANameKeepsTheFirst) {

@@ -8,9 +8,11 @@
 #include <velk/cos.hpp>
 #include <zx/host_arrays.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <ostream>
 
@@ -106,30 +108,28 @@ std::size_t sizeArgument(Value const& v, std::string const& fn) {
     return static_cast<std::size_t>(d);
 }
 
-void checkCount(std::string const& fn, Values const& args, std::size_t n) {
-    if (args.size() != n)
+void checkCount(std::string const& fn, std::size_t given, std::size_t n) {
+    if (given != n)
         throw ScriptError("arguments", fn + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ", not " +
-                                           std::to_string(args.size()));
-}
-
-std::vector<std::string> split(std::string const& dotted) {
-    std::vector<std::string> parts(1);
-    for (char c : dotted) {
-        if (c == '.')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
-}
-
-std::string join(std::vector<std::string> const& parts, std::size_t count) {
-    std::string s;
-    for (std::size_t i = 0; i < count; ++i) s += (i ? "." : "") + parts[i];
-    return s;
+                                           std::to_string(given));
 }
 
 // Lookups that answer "no" instead of throwing.
+bool hasProperty(Value const& object, std::string const& name) {
+    try {
+        return Runtime::instance().findProperty(object, name) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
+// No bound when the VVM cannot say (its namespaces failed to fill).
+std::size_t longestHostName() {
+    try {
+        return Runtime::instance().longestName();
+    } catch (...) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+}
 bool hasClass(std::string const& id) {
     try {
         return Runtime::instance().findClass(id) != nullptr;
@@ -145,17 +145,27 @@ bool hasFunction(std::string const& package, std::string const& name) {
         return false;
     }
 }
-bool hasProperty(std::string const& classId, std::string const& name) {
-    try {
-        return Runtime::instance().findProperty(classId, name) != nullptr;
-    } catch (...) {
-        return false;
-    }
+
+// The first of the values; `what` names their expression when there is none.
+template <class What>
+Value firstValue(Values const& values, What const& what) {
+    if (values.empty() || !values[0]) throw ScriptError("novalue", what() + " gives no value");
+    return values[0];
 }
 
-Value firstValue(Values const& values, std::string const& what) {
-    if (values.empty() || !values[0]) throw ScriptError("novalue", what + " gives no value");
-    return values[0];
+// How an expression is named in messages: 'a.b' for a name or a call of one.
+std::string nameOf(Expr const& e) {
+    std::string const name = dottedName(e.kind == Expr::Kind::Call ? *e.base : e);
+    return name.empty() ? "the expression" : "'" + name + "'";
+}
+
+bool isLink(Expr const& e) {
+    return e.kind == Expr::Kind::Member || e.kind == Expr::Kind::Call || e.kind == Expr::Kind::Brace;
+}
+
+// x(i) and c{i} take one index (checked before the index is built).
+void checkIndexCount(std::size_t given, bool brace) {
+    if (given != 1) throw ScriptError("index", std::string(brace ? "x{i}" : "x(i)") + " takes one index");
 }
 
 // Script VVM numbers and the runtime's VVMs they stand for; VVM 1 is the one
@@ -258,12 +268,12 @@ void Interpreter::selectVvm(int number) {
 // Expressions --------------------------------------------------------------------
 
 Value Interpreter::value(Expr const& e) {
-    std::string const name = dottedName(e.kind == Expr::Kind::Call ? *e.base : e);
-    return firstValue(evaluate(e, 1), name.empty() ? "the expression" : "'" + name + "'");
+    return firstValue(evaluate(e, 1), [&] { return nameOf(e); });
 }
 
 Values Interpreter::arguments(std::vector<ExprPtr> const& args) {
     Values values;
+    values.reserve(args.size());
     for (auto const& a : args) values.push_back(value(*a));
     return values;
 }
@@ -279,74 +289,133 @@ Values Interpreter::evaluate(Expr const& e, int nOut) {
     case K::Cell: return {cellLiteral(e.rows)};
     case K::Name:
         if (isVariable(e.text)) return {vars_.at(e.text)};
-        return chain(e, nullptr, nOut);
-    case K::Member: return chain(e, nullptr, nOut);
+        return chain(e, nOut);
+    case K::Member:
     case K::Call:
-        if (e.base->kind == K::Name || e.base->kind == K::Member) return chain(*e.base, &e.args, nOut);
-        return {index(value(*e.base), arguments(e.args), false)};
-    case K::Brace: return {index(value(*e.base), arguments(e.args), true)};
+    case K::Brace: return chain(e, nOut);
     }
     return {};
 }
 
-// A name, a dotted name or NAME.member, with or without arguments.
-Values Interpreter::chain(Expr const& callee, std::vector<ExprPtr> const* argExprs, int nOut) {
-    std::string const full = dottedName(callee);
-    std::vector<std::string> const parts = full.empty() ? std::vector<std::string>() : split(full);
-    if (!parts.empty() && !isVariable(parts[0])) {
-        if (parts.size() == 1 && argExprs && isBuiltin(parts[0])) return {builtin(parts[0], *argExprs)};
-        Values const args = argExprs ? arguments(*argExprs) : Values();
-        // The longest prefix that names a class, a static method or a package
-        // function; the remaining names are members of what it gives.
-        for (std::size_t count = parts.size(); count >= 1; --count) {
-            std::size_t const used = count == parts.size() ? count : count + 1;
-            bool const last = used == parts.size();
-            auto result = hostName(parts, count, last ? args : Values(), last ? nOut : 1);
-            if (!result) continue;
-            for (std::size_t i = used; i < parts.size(); ++i) {
-                bool const final = i + 1 == parts.size();
-                Value const object = firstValue(*result, "'" + join(parts, i) + "'");
-                result = member(object, parts[i], final && argExprs ? &args : nullptr, final ? nOut : 1);
-            }
-            return *result;
+// A postfix chain (a value, a name or a dotted name, then members, calls and
+// indexing in any number) is evaluated link by link, left to right, without
+// recursion per link.  A name that is not a variable starts with a host name
+// (its dotted names and the call after them); the outermost operation asks
+// for nOut outputs, every other one for one.
+Values Interpreter::chain(Expr const& outer, int nOut) {
+    std::vector<Expr const*> links;  // outermost first, reversed below
+    Expr const* root = &outer;
+    for (; isLink(*root); root = root->base.get()) links.push_back(root);
+    std::reverse(links.begin(), links.end());
+    std::size_t const n = links.size();
+
+    Values current;
+    std::size_t next = 0;  // the first link not yet applied
+    if (root->kind == Expr::Kind::Name && !isVariable(root->text)) {
+        std::size_t names = 0;
+        while (names < n && links[names]->kind == Expr::Kind::Member) ++names;
+        std::vector<ExprPtr> const* argExprs =
+            names < n && links[names]->kind == Expr::Kind::Call ? &links[names]->args : nullptr;
+        next = names + (argExprs ? 1 : 0);
+        current = hostChain(*root, links.data(), names, argExprs, next == n ? nOut : 1);
+    } else {
+        current = evaluate(*root, 1);
+    }
+    // The expression that gave the current values: the root, else the last link applied.
+    auto const origin = [&] { return next == 0 ? root : links[next - 1]; };
+    while (next < n) {
+        Expr const& link = *links[next];
+        Value const v = firstValue(current, [&] { return nameOf(*origin()); });
+        if (link.kind == Expr::Kind::Member) {
+            bool const called = next + 1 < n && links[next + 1]->kind == Expr::Kind::Call;
+            next += called ? 2 : 1;
+            current = member(v, link.text, called ? &links[next - 1]->args : nullptr, next == n ? nOut : 1);
+        } else {
+            bool const brace = link.kind == Expr::Kind::Brace;
+            checkIndexCount(link.args.size(), brace);
+            Values const args = arguments(link.args);
+            ++next;
+            current = {index(v, args, brace)};
         }
-        throw ScriptError("undefined", "'" + full + "' is not a variable, class, static method or package function");
     }
-    if (callee.kind == Expr::Kind::Member) {
-        Value const object = value(*callee.base);
-        Values const args = argExprs ? arguments(*argExprs) : Values();
-        return member(object, callee.text, argExprs ? &args : nullptr, nOut);
-    }
-    Value const v = value(callee);
-    if (!argExprs) return {v};
-    return {index(v, arguments(*argExprs), false)};
+    return current;
 }
 
-// parts[0..count) as a class (constructed when it is the whole name, else
-// parts[count] is its static method) or a package with the function parts[count].
-std::optional<Values> Interpreter::hostName(std::vector<std::string> const& parts, std::size_t count,
-                                            Values const& args, int nOut) {
-    std::string const prefix = join(parts, count);
-    CallOptions options;
-    options.nOut = nOut;
-    if (count == parts.size()) {
-        if (hasClass(prefix)) return Runtime::instance().construct(prefix, args, options).outputs;
-        return std::nullopt;
+// root.names[0]...names[count-1] (argExprs): the longest prefix that names a
+// class (constructed when it is the whole name, else the next name is its
+// static method) or a package with the next name as its function; the names
+// after it are members of what it gives.
+Values Interpreter::hostChain(Expr const& root, Expr const* const* names, std::size_t count,
+                              std::vector<ExprPtr> const* argExprs, int nOut) {
+    std::size_t const parts = count + 1;
+    auto part = [&](std::size_t i) -> std::string const& { return i == 0 ? root.text : names[i - 1]->text; };
+    if (parts == 1 && argExprs && isBuiltin(root.text)) return {builtin(root.text, *argExprs)};
+
+    // The dotted text once; ends[i] is where part i ends in it.
+    std::vector<std::size_t> ends(parts);
+    std::string full = root.text;
+    ends[0] = full.size();
+    for (std::size_t i = 1; i < parts; ++i) {
+        full.append(1, '.').append(part(i));
+        ends[i] = full.size();
     }
-    if (hasClass(prefix)) return Runtime::instance().callStatic(prefix, parts[count], args, options).outputs;
-    if (hasFunction(prefix, parts[count]))
-        return Runtime::instance().callFunction(prefix, parts[count], args, options).outputs;
-    return std::nullopt;
+    // No host name is longer than the longest the VVM has registered: the
+    // prefixes tried stay short however long the chain.
+    Runtime& rt = Runtime::instance();
+    std::size_t const longest = longestHostName();
+    for (std::size_t used = parts; used >= 1; --used) {
+        if (ends[used - 1] > longest) continue;
+        std::string const prefix = full.substr(0, ends[used - 1]);
+        bool const whole = used == parts;
+        enum class Callee { None, Construct, Static, Function } callee = Callee::None;
+        if (hasClass(prefix))
+            callee = whole ? Callee::Construct : Callee::Static;
+        else if (!whole && hasFunction(prefix, part(used)))
+            callee = Callee::Function;
+        if (callee == Callee::None) continue;
+
+        std::size_t const after = whole ? used : used + 1;  // the parts the host call takes
+        bool const last = after == parts;
+        std::vector<ExprPtr> const* const hostArgs = last ? argExprs : nullptr;
+        std::size_t const given = hostArgs ? hostArgs->size() : 0;
+        CallOptions options;
+        options.nOut = last ? nOut : 1;
+        Values result;
+        switch (callee) {
+        case Callee::Construct:
+            rt.checkConstructCount(prefix, given);
+            result = rt.construct(prefix, hostArgs ? arguments(*hostArgs) : Values(), options).outputs;
+            break;
+        case Callee::Static:
+            rt.checkStaticCount(prefix, part(used), given);
+            result = rt.callStatic(prefix, part(used), hostArgs ? arguments(*hostArgs) : Values(), options).outputs;
+            break;
+        default:
+            rt.checkFunctionCount(prefix, part(used), given);
+            result = rt.callFunction(prefix, part(used), hostArgs ? arguments(*hostArgs) : Values(), options).outputs;
+            break;
+        }
+        for (std::size_t i = after; i < parts; ++i) {
+            bool const final = i + 1 == parts;
+            Value const object = firstValue(result, [&] { return "'" + full.substr(0, ends[i - 1]) + "'"; });
+            result = member(object, part(i), final ? argExprs : nullptr, final ? nOut : 1);
+        }
+        return result;
+    }
+    throw ScriptError("undefined", "'" + full + "' is not a variable, class, static method or package function");
 }
 
-// object.name(args), or object.name: its property, else its method without arguments.
-Values Interpreter::member(Value const& object, std::string const& name, Values const* args, int nOut) {
+// object.name(args), or object.name: its property, else its method without
+// arguments.  The argument count is checked before the arguments are built.
+Values Interpreter::member(Value const& object, std::string const& name, std::vector<ExprPtr> const* argExprs, int nOut) {
     if (!isObjects(object.get())) throw ScriptError("type", "'." + name + "' needs an object, not " + kindOf(object.get()));
     Runtime& rt = Runtime::instance();
-    if (!args && hasProperty(object.className(), name)) return {rt.getProperty(object, name)};
+    if (!argExprs && hasProperty(object, name)) return {rt.getProperty(object, name)};
     CallOptions options;
     options.nOut = nOut;
-    return rt.callMethod(object, name, args ? *args : Values(), options).outputs;
+    if (!argExprs) return rt.callMethod(object, name, Values(), options).outputs;
+    rt.checkMethodCount(object, name, argExprs->size());
+    return rt.callMethod(object, name, arguments(*argExprs), options).outputs;
 }
 
 Value Interpreter::builtin(std::string const& name, std::vector<ExprPtr> const& argExprs) {
@@ -368,21 +437,20 @@ Value Interpreter::builtin(std::string const& name, std::vector<ExprPtr> const& 
         }
         return Value(zxh::createStringArray(1, elements.size(), elements));
     }
+    // Every other builder takes a fixed count, checked before the arguments are built.
+    bool const conversion = std::any_of(std::begin(kConversions), std::end(kConversions),
+                                        [&](Conversion const& c) { return name == c.name; });
+    checkCount(name, argExprs.size(), conversion || name == "empty" ? 1 : 2);
     Values const args = arguments(argExprs);
     for (auto const& c : kConversions)
-        if (name == c.name) {
-            checkCount(name, args, 1);
-            return convert(args[0], c);
-        }
+        if (name == c.name) return convert(args[0], c);
     if (name == "zeros" || name == "cell") {
-        checkCount(name, args, 2);
         std::size_t const m = sizeArgument(args[0], name), n = sizeArgument(args[1], name);
         if (n && m > 100000000 / n) throw ScriptError("arguments", name + ": too many elements");
         return Value(name == "zeros" ? zxh::createNumericMatrix(m, n, zxDOUBLE_CLASS)
                                      : matrix::zxCreateCellMatrix(m, n));
     }
     if (name == "empty") {
-        checkCount(name, args, 1);
         if (zxh::classId(args[0].get()) != zxCHAR_CLASS)
             throw ScriptError("type", "empty takes a class name as a char array, not " + kindOf(args[0].get()));
         std::string const id = args[0].text();
@@ -390,7 +458,6 @@ Value Interpreter::builtin(std::string const& name, std::vector<ExprPtr> const& 
         return Value::emptyObjects(id);
     }
     // same(a, b)
-    checkCount(name, args, 2);
     auto single = [](Value const& v) -> velk::COSInterface* {
         return isObjects(v.get()) && zxh::numberOfElements(v.get()) == 1 ? cosiGetArrayElement(v.get(), 0) : nullptr;
     };
@@ -441,8 +508,7 @@ Value Interpreter::cellLiteral(std::vector<std::vector<ExprPtr>> const& rows) {
 // x(i): element i (from 1) as a 1-by-1 array; x{i}: element i of a cell.
 Value Interpreter::index(Value const& v, Values const& args, bool brace) {
     zxArray const* a = v.get();
-    char const* const form = brace ? "x{i}" : "x(i)";
-    if (args.size() != 1) throw ScriptError("index", std::string(form) + " takes one index");
+    checkIndexCount(args.size(), brace);
     zxArray const* ia = args[0].get();
     double const d = isNumber(ia) && isScalar(ia) ? zxh::numericElement(ia, 0) : 0;
     std::uint64_t const n = zxh::numberOfElements(a);

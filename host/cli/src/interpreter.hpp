@@ -35,10 +35,10 @@ private:
     Value value(Expr const& e);  // exactly one value
     Values arguments(std::vector<ExprPtr> const& args);
 
-    Values chain(Expr const& e, std::vector<ExprPtr> const* args, int nOut);
-    std::optional<Values> hostName(std::vector<std::string> const& parts, std::size_t count, Values const& args,
-                                   int nOut);
-    Values member(Value const& object, std::string const& name, Values const* args, int nOut);
+    Values chain(Expr const& outer, int nOut);
+    Values hostChain(Expr const& root, Expr const* const* names, std::size_t count, std::vector<ExprPtr> const* args,
+                     int nOut);
+    Values member(Value const& object, std::string const& name, std::vector<ExprPtr> const* args, int nOut);
     Value builtin(std::string const& name, std::vector<ExprPtr> const& args);
     Value matrix(std::vector<std::vector<ExprPtr>> const& rows);
     Value cellLiteral(std::vector<std::vector<ExprPtr>> const& rows);

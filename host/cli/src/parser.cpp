@@ -230,15 +230,27 @@ private:
 
 }  // namespace
 
+Expr::~Expr() {
+    ExprPtr link = std::move(base);
+    while (link) link = std::move(link->base);  // each link goes once its base is taken
+}
+
 Statement parseStatement(std::string const& line) { return Parser(tokenize(line)).statement(); }
 
 std::string dottedName(Expr const& e) {
-    if (e.kind == Expr::Kind::Name) return e.text;
-    if (e.kind == Expr::Kind::Member && e.base) {
-        std::string base = dottedName(*e.base);
-        if (!base.empty()) return base + "." + e.text;
+    std::size_t size = 0;
+    Expr const* link = &e;
+    for (; link->kind == Expr::Kind::Member && link->base; link = link->base.get()) size += link->text.size() + 1;
+    if (link->kind != Expr::Kind::Name) return {};
+    std::string name(size + link->text.size(), '.');
+    std::size_t end = name.size();
+    for (link = &e; link->kind == Expr::Kind::Member; link = link->base.get()) {
+        end -= link->text.size();
+        name.replace(end, link->text.size(), link->text);
+        --end;  // the '.' before it
     }
-    return {};
+    name.replace(0, link->text.size(), link->text);
+    return name;
 }
 
 }  // namespace velk_host::cli

@@ -13,6 +13,13 @@ struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
 struct Expr {
+    Expr() = default;
+    Expr(Expr const&) = delete;
+    Expr& operator=(Expr const&) = delete;
+    // A postfix chain nests through base however long it is: freed link by
+    // link, without recursion.
+    ~Expr();
+
     enum class Kind {
         Number,   // number
         Logical,  // flag
@@ -58,7 +65,8 @@ struct Statement {
 // Parses one line.  Throws SyntaxError with a message that names the column.
 Statement parseStatement(std::string const& line);
 
-// "a.b.c" when the expression is a chain of names, "" otherwise.
+// "a.b.c" when the expression is a chain of names, "" otherwise (linear in
+// the chain's length).
 std::string dottedName(Expr const& e);
 
 }  // namespace velk_host::cli

@@ -8,12 +8,17 @@
 #include <zx/host_arrays.hpp>
 #include <zx/object_arrays.hpp>
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velk_host {
@@ -49,23 +54,51 @@ std::string sentence(std::string text) {
     return text;
 }
 
+// What a call or property access names in its messages ("The method 'f' of
+// pkg.C"): the text is built only when a message needs it.
+struct Subject {
+    char const* kind;            // "The method", "The constructor", ...
+    std::string_view name;       // quoted after the kind, when given
+    std::string_view scope = {};  // " of scope", when given
+    std::string text() const {
+        std::string t = kind;
+        if (!name.empty()) t.append(" '").append(name).append("'");
+        if (!scope.empty()) t.append(" of ").append(scope);
+        return t;
+    }
+};
+
 [[noreturn]] void raise(Failure const& failure) {
     if (failure.moduleError) std::rethrow_exception(failure.moduleError);
     throw hostError(failure.key.c_str(), failure.text);
 }
 
+// The type names the host treats itself, interned once.
+struct HostTypeNames {
+    velk::COSInternedId any = velk::internal::makeInterned("any");
+    velk::COSInternedId chars = velk::internal::makeInterned("char");
+    velk::COSInternedId charVector = velk::internal::makeInterned("char vector");
+};
+HostTypeNames const& hostTypeNames() {
+    static HostTypeNames const names;
+    return names;
+}
+
 std::optional<Rule> classify(VvmObjects& objects, velk::COSInternedId type) {
+    HostTypeNames const& names = hostTypeNames();
     Rule r;
-    if (type.empty() || type.str() == "any") return r;
+    if (type.empty() || type == names.any) return r;
     if ((r.number = rt::numericType(type)) != zxUNKNOWN_CLASS) {
         r.kind = Kind::Number;
         return r;
     }
-    if (type.str() == "char" || type.str() == "char vector") {
+    if (type == names.chars || type == names.charVector) {
         r.kind = Kind::Chars;
         return r;
     }
-    if ((r.conversion = velk::COSTypeRepository::getConversion(velk::internal::makeInterned("any"), type))) {
+    auto const conversion = objects.conversionByPair.find({names.any.get(), type.get()});
+    if (conversion != objects.conversionByPair.end()) {
+        r.conversion = conversion->second;
         r.kind = Kind::Converted;
         return r;
     }
@@ -77,8 +110,10 @@ std::optional<Rule> classify(VvmObjects& objects, velk::COSInternedId type) {
     static std::string const vectorSuffix = " vector";
     std::string const& text = type.str();
     if (text.size() > vectorSuffix.size() && text.compare(text.size() - vectorSuffix.size(), vectorSuffix.size(), vectorSuffix) == 0) {
-        velk::COSInternedId const element = velk::internal::makeInterned(text.substr(0, text.size() - vectorSuffix.size()));
-        if (findClass(objects, element)) {
+        // An element name never interned names no class.
+        velk::COSInternedId const element(
+            velk::internal::findInterned(std::string_view(text).substr(0, text.size() - vectorSuffix.size())));
+        if (!element.empty() && findClass(objects, element)) {
             r.kind = Kind::Object;
             r.cls = element;
             return r;
@@ -86,6 +121,50 @@ std::optional<Rule> classify(VvmObjects& objects, velk::COSInternedId type) {
     }
     if (velk::COSTypeRepository::getType(type)) return r;  // a registered type without conversion: as it is
     return std::nullopt;
+}
+
+// A few answers about the VVM as it is (its objects and shape), found in a
+// direct-mapped table, so that asking costs a few compares; any change of
+// the VVM's classes or types empties it.  Never destroyed: calls may come
+// from static destructors.
+template <class Entry, std::size_t N = 64>
+class ShapeMemo {
+public:
+    static ShapeMemo& instance() {
+        static ShapeMemo* const memo = new ShapeMemo;
+        return *memo;
+    }
+    // The entry for the hash (an empty Entry when nothing is kept there).
+    Entry& at(VvmObjects const& objects, std::size_t hash) {
+        if (objects_ != &objects || shape_ != objects.shape) {
+            entries_.fill(Entry{});
+            objects_ = &objects;
+            shape_ = objects.shape;
+        }
+        return entries_[hash % N];
+    }
+
+private:
+    VvmObjects const* objects_ = nullptr;
+    std::uint64_t shape_ = 0;
+    std::array<Entry, N> entries_{};
+};
+
+struct RuleEntry {
+    std::string const* type = nullptr;
+    std::optional<Rule> rule;
+};
+
+// classify's answer, kept while the VVM keeps its shape: every call asks it
+// for each input.
+std::optional<Rule> ruleFor(VvmObjects& objects, velk::COSInternedId type) {
+    auto& memo = ShapeMemo<RuleEntry>::instance();
+    std::size_t const hash = reinterpret_cast<std::uintptr_t>(type.get()) >> 4;
+    if (RuleEntry const& kept = memo.at(objects, hash); kept.type == type.get()) return kept.rule;
+    std::uint64_t const shape = objects.shape;
+    std::optional<Rule> rule = classify(objects, type);  // may initialize a class, and change the shape
+    if (objects.shape == shape) memo.at(objects, hash) = RuleEntry{type.get(), rule};
+    return rule;
 }
 
 template <class T>
@@ -97,13 +176,27 @@ T saturateDouble(double d) {
     return static_cast<T>(r);
 }
 
+// Element 0 of a scalar of an integer class other than uint64, exactly.
+std::int64_t integerElement(zxArray const* a) {
+    void const* d = a->data;
+    switch (zxGetClassID(a)) {
+        case zxINT8_CLASS: return *static_cast<std::int8_t const*>(d);
+        case zxUINT8_CLASS: return *static_cast<std::uint8_t const*>(d);
+        case zxINT16_CLASS: return *static_cast<std::int16_t const*>(d);
+        case zxUINT16_CLASS: return *static_cast<std::uint16_t const*>(d);
+        case zxINT32_CLASS: return *static_cast<std::int32_t const*>(d);
+        case zxUINT32_CLASS: return *static_cast<std::uint32_t const*>(d);
+        default: return *static_cast<std::int64_t const*>(d);
+    }
+}
+
 template <class T>
 T saturateInteger(zxArray const* a) {
-    if (zx::classId(a) == zxUINT64_CLASS) {
-        std::uint64_t const u = zx::uint64Element(a, 0);
+    if (zxGetClassID(a) == zxUINT64_CLASS) {
+        std::uint64_t const u = *static_cast<std::uint64_t const*>(a->data);
         return u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : static_cast<T>(u);
     }
-    std::int64_t const s = zx::int64Element(a, 0);
+    std::int64_t const s = integerElement(a);
     if constexpr (std::is_unsigned_v<T>) {
         if (s < 0) return 0;
         return static_cast<std::uint64_t>(s) > std::numeric_limits<T>::max() ? std::numeric_limits<T>::max() : static_cast<T>(s);
@@ -116,88 +209,102 @@ T saturateInteger(zxArray const* a) {
 
 template <class T>
 void storeInteger(zxArray const* a, velk::COSValue& slot) {
-    T const v = isIntegerClass(zx::classId(a)) ? saturateInteger<T>(a) : saturateDouble<T>(zx::numericElement(a, 0));
+    T const v = isIntegerClass(zxGetClassID(a)) ? saturateInteger<T>(a) : saturateDouble<T>(zx::numericElement(a, 0));
     if constexpr (std::is_signed_v<T>)
         slot.set<std::int64_t>(v);  // sign-extended
     else
         slot.set<std::uint64_t>(v);  // zero-extended
 }
 
+// The checks below answer false with the failure filled in, true when the
+// value passed (the success path builds no text).
+bool refuse(Failure& failure, char const* key, std::string text, std::exception_ptr moduleError = nullptr) {
+    failure = Failure{key, std::move(text), std::move(moduleError)};
+    return false;
+}
+
 // A numeric or logical scalar into the slot as the declared number.
-std::optional<Failure> storeNumber(zxClassID target, zxArray const* a, velk::COSValue& slot) {
-    if (!isNumericOrLogical(zx::classId(a)) || zx::numberOfElements(a) != 1)
-        return Failure{"WrongType", "a numeric or logical scalar is needed, not " + rt::describeValue(a)};
+// Read from the header: every numeric input passes here.
+bool isScalar(zxArray const* a) {
+    if (a->flags & zxFLAG_TWO_DIMS) return a->dims2[0] == 1 && a->dims2[1] == 1;
+    return zx::numberOfElements(a) == 1;
+}
+
+bool storeNumber(zxClassID target, zxArray const* a, velk::COSValue& slot, Failure& failure) {
+    if (!isNumericOrLogical(zxGetClassID(a)) || !isScalar(a))
+        return refuse(failure, "WrongType", "a numeric or logical scalar is needed, not " + rt::describeValue(a));
     switch (target) {
         case zxDOUBLE_CLASS:
         case zxSINGLE_CLASS:  // travels as a double; the module narrows it
             slot.set<double>(zx::numericElement(a, 0));
-            return std::nullopt;
+            return true;
         case zxLOGICAL_CLASS: {
             double const d = zx::numericElement(a, 0);
-            if (std::isnan(d)) return Failure{"WrongType", "NaN cannot be converted to a logical value"};
+            if (std::isnan(d)) return refuse(failure, "WrongType", "NaN cannot be converted to a logical value");
             slot.set<std::uint64_t>(d != 0 ? 1 : 0);
-            return std::nullopt;
+            return true;
         }
-        case zxINT8_CLASS: storeInteger<std::int8_t>(a, slot); return std::nullopt;
-        case zxUINT8_CLASS: storeInteger<std::uint8_t>(a, slot); return std::nullopt;
-        case zxINT16_CLASS: storeInteger<std::int16_t>(a, slot); return std::nullopt;
-        case zxUINT16_CLASS: storeInteger<std::uint16_t>(a, slot); return std::nullopt;
-        case zxINT32_CLASS: storeInteger<std::int32_t>(a, slot); return std::nullopt;
-        case zxUINT32_CLASS: storeInteger<std::uint32_t>(a, slot); return std::nullopt;
-        case zxINT64_CLASS: storeInteger<std::int64_t>(a, slot); return std::nullopt;
-        case zxUINT64_CLASS: storeInteger<std::uint64_t>(a, slot); return std::nullopt;
-        default: return Failure{"WrongType", "unsupported numeric type"};
+        case zxINT8_CLASS: storeInteger<std::int8_t>(a, slot); return true;
+        case zxUINT8_CLASS: storeInteger<std::uint8_t>(a, slot); return true;
+        case zxINT16_CLASS: storeInteger<std::int16_t>(a, slot); return true;
+        case zxUINT16_CLASS: storeInteger<std::uint16_t>(a, slot); return true;
+        case zxINT32_CLASS: storeInteger<std::int32_t>(a, slot); return true;
+        case zxUINT32_CLASS: storeInteger<std::uint32_t>(a, slot); return true;
+        case zxINT64_CLASS: storeInteger<std::int64_t>(a, slot); return true;
+        case zxUINT64_CLASS: storeInteger<std::uint64_t>(a, slot); return true;
+        default: return refuse(failure, "WrongType", "unsupported numeric type");
     }
 }
 
-std::optional<Failure> checkObjects(VvmObjects& objects, velk::COSInternedId declared, zxArray* a) {
-    if (!omIsVELK(a)) return Failure{"WrongType", "an object of class " + declared.str() + " is needed, not " + rt::describeValue(a)};
-    std::uint64_t const n = zx::numberOfElements(a);
-    if (n == 0) return std::nullopt;  // an empty object array always passes
-    velk::COSInternedId const cls = omGetArrayClassID(a);
-    if (!isA(objects, cls, declared))
-        return Failure{"WrongClass", "an object of class " + declared.str() + " is needed, not of class " + cls.str()};
-    velk::COSInterface** slots = zx::objectSlots(a);
-    for (std::uint64_t i = 0; i < n; ++i) {
-        InstanceImpl* inst = asInstance(slots[i]);
+bool checkObjects(VvmObjects& objects, velk::COSInternedId declared, zxArray* a, Failure& failure) {
+    zx::ObjectElements const elements = zx::objectElements(a);
+    if (!elements.isObjectArray)
+        return refuse(failure, "WrongType", "an object of class " + declared.str() + " is needed, not " + rt::describeValue(a));
+    if (elements.count == 0) return true;  // an empty object array always passes
+    velk::COSInternedId const cls(zx::objectArrayClass(a));
+    if (cls != declared && !isA(objects, cls, declared))
+        return refuse(failure, "WrongClass", "an object of class " + declared.str() + " is needed, not of class " + cls.str());
+    for (std::uint64_t i = 0; i < elements.count; ++i) {
+        InstanceImpl* inst = asInstance(elements.slots[i]);
         if (!inst) continue;
-        if (!inst->isValid()) return Failure{"InvalidObject", "the object is not valid (deleted or detached)"};
-        if (inst->owner() != &objects) return Failure{"ForeignObject", "the object belongs to another VVM"};
+        if (!inst->isValid()) return refuse(failure, "InvalidObject", "the object is not valid (deleted or detached)");
+        if (inst->owner() != &objects) return refuse(failure, "ForeignObject", "the object belongs to another VVM");
     }
-    return std::nullopt;
+    return true;
 }
 
 // Checks one value against its rule and fills the slot; converted arrays go
 // to temps (released after the call).
-std::optional<Failure> prepare(VvmObjects& objects, Rule const& rule, zxArray* a, velk::COSValue& slot,
-                               std::vector<zxArray*>& temps) {
-    if (!a) return Failure{"MissingInput", "no value was given"};
+bool prepare(VvmObjects& objects, Rule const& rule, zxArray* a, velk::COSValue& slot, std::vector<zxArray*>& temps,
+             Failure& failure) {
+    if (!a) return refuse(failure, "MissingInput", "no value was given");
     switch (rule.kind) {
-        case Kind::Number: return storeNumber(rule.number, a, slot);
+        case Kind::Number: return storeNumber(rule.number, a, slot, failure);
         case Kind::Chars:
-            if (zx::classId(a) != zxCHAR_CLASS) return Failure{"WrongType", "a character array is needed, not " + rt::describeValue(a)};
+            if (zxGetClassID(a) != zxCHAR_CLASS)
+                return refuse(failure, "WrongType", "a character array is needed, not " + rt::describeValue(a));
             slot.setArray(a);
-            return std::nullopt;
-        case Kind::Any: slot.setArray(a); return std::nullopt;
+            return true;
+        case Kind::Any: slot.setArray(a); return true;
         case Kind::Object:
-            if (auto f = checkObjects(objects, rule.cls, a)) return f;
+            if (!checkObjects(objects, rule.cls, a, failure)) return false;
             slot.setArray(a);
-            return std::nullopt;
+            return true;
         case Kind::Converted: {
             velk::COSValue converted;
             try {
                 converted = rule.conversion->convert(velk::COSValue::fromArray(a));
             } catch (foundation::core::except::IException const& e) {
-                return Failure{"ConversionFailed", e.what(), std::current_exception()};
+                return refuse(failure, "ConversionFailed", e.what(), std::current_exception());
             } catch (std::exception const& e) {
-                return Failure{"ConversionFailed", e.what(), std::current_exception()};
+                return refuse(failure, "ConversionFailed", e.what(), std::current_exception());
             }
             if (converted.array() && converted.array() != a) temps.push_back(converted.array());
             slot = converted;
-            return std::nullopt;
+            return true;
         }
     }
-    return std::nullopt;
+    return true;
 }
 
 Value outputValue(velk::COSInternedId type, velk::COSValue slot) {
@@ -221,23 +328,81 @@ struct Candidate {
     velk::COSMethodInfo* method;
     bool withObject;
 };
+// Few overloads share a name: the candidates stay on the stack.
+using Candidates = boost::container::small_vector<Candidate, 4>;
+
+// The inputs a candidate is given: the object first when it takes one, then
+// the arguments.
+class Inputs {
+public:
+    Inputs(zxArray* object, bool withObject, std::vector<Value> const& args) noexcept
+        : object_(object), withObject_(withObject), args_(args) {}
+    std::size_t size() const noexcept { return args_.size() + (withObject_ ? 1 : 0); }
+    zxArray* operator[](std::size_t i) const noexcept {
+        if (!withObject_) return args_[i].get();
+        return i == 0 ? object_ : args_[i - 1].get();
+    }
+
+private:
+    zxArray* object_;
+    bool withObject_;
+    std::vector<Value> const& args_;
+};
+
+// Whether the candidate takes `given` arguments besides its object (one
+// without a signature takes any number).
+bool takes(Candidate const& c, std::size_t given) {
+    velk::COSMethodSignature const* sig = c.method->getMethodSignature();
+    return !sig || sig->inputCount() == given + (c.withObject ? 1 : 0);
+}
+
+[[noreturn]] void raiseInputCount(Subject const& what, Candidates const& candidates, std::size_t given) {
+    std::vector<std::size_t> counts;
+    for (Candidate const& c : candidates)
+        if (velk::COSMethodSignature const* sig = c.method->getMethodSignature())
+            counts.push_back(sig->inputCount() - (c.withObject ? 1 : 0));
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    std::string expected;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        expected += (i == 0 ? "" : (i + 1 == counts.size() ? " or " : ", ")) + std::to_string(counts[i]);
+    throw hostError("WrongInputCount", what.text() + " takes " + expected + " input" +
+                                           (counts.size() == 1 && counts[0] == 1 ? "" : "s") + ", not " +
+                                           std::to_string(given) + ".");
+}
+
+// The count check of a checked call, before anything else about its inputs.
+void checkInputCount(Subject const& what, Candidates const& candidates, std::size_t given) {
+    if (candidates.empty()) return;  // the call reports the missing name itself
+    for (Candidate const& c : candidates)
+        if (takes(c, given)) return;
+    raiseInputCount(what, candidates, given);
+}
 
 // The chosen method with its prepared input slots.
-struct Prepared {
+class Prepared {
+public:
     Prepared() = default;
-    Prepared(Prepared&& o) noexcept : method(o.method), in(std::move(o.in)), temps(std::exchange(o.temps, {})) {}
-    Prepared& operator=(Prepared&& o) noexcept {
-        std::swap(method, o.method);
-        std::swap(in, o.in);
-        std::swap(temps, o.temps);
-        return *this;
+    Prepared(Prepared const&) = delete;
+    Prepared& operator=(Prepared const&) = delete;
+    ~Prepared() { releaseTemps(); }
+
+    // For the method, n zero slots (what an earlier candidate left goes).
+    void reset(velk::COSMethodInfo* m, std::size_t n) {
+        releaseTemps();
+        method = m;
+        in.assign(n, velk::COSValue());
     }
-    ~Prepared() {
-        for (zxArray* t : temps) matrix::destroyArray(t);
-    }
+
     velk::COSMethodInfo* method = nullptr;
-    std::vector<velk::COSValue> in;
-    std::vector<zxArray*> temps;
+    boost::container::small_vector<velk::COSValue, 8> in;
+    std::vector<zxArray*> temps;  // converted inputs, freed after the call
+
+private:
+    void releaseTemps() noexcept {
+        for (zxArray* t : temps) matrix::destroyArray(t);
+        temps.clear();
+    }
 };
 
 std::string inputLabel(velk::COSMethodSignature const* sig, std::size_t i) {
@@ -252,97 +417,72 @@ std::string inputLabel(velk::COSMethodSignature const* sig, std::size_t i) {
     return label;
 }
 
-Prepared choose(VvmObjects& objects, std::string const& what, std::vector<Candidate> const& candidates, zxArray* object,
-                std::vector<Value> const& args, bool checked) {
-    auto inputsOf = [&](Candidate const& c) {
-        std::vector<zxArray*> inputs;
-        if (c.withObject) inputs.push_back(object);
-        for (Value const& v : args) inputs.push_back(v.get());
-        return inputs;
-    };
-
+void choose(VvmObjects& objects, Subject const& what, Candidates const& candidates, zxArray* object,
+            std::vector<Value> const& args, bool checked, Prepared& p) {
     if (!checked) {
         Candidate const* pick = &candidates.front();
         for (Candidate const& c : candidates) {
             velk::COSMethodSignature const* sig = c.method->getMethodSignature();
-            if (sig && sig->inputCount() == inputsOf(c).size()) {
+            if (sig && sig->inputCount() == Inputs(object, c.withObject, args).size()) {
                 pick = &c;
                 break;
             }
         }
-        Prepared p;
-        p.method = pick->method;
-        std::vector<zxArray*> const inputs = inputsOf(*pick);
+        Inputs const inputs(object, pick->withObject, args);
         velk::COSMethodSignature const* sig = pick->method->getMethodSignature();
         // A method reads as many slots as its signature declares, whatever
         // the count it is given: missing inputs travel as zero slots (a null
         // value), never as memory past the end.
-        p.in.resize(std::max(inputs.size(), sig ? sig->inputCount() : std::size_t{0}));
+        p.reset(pick->method, std::max(inputs.size(), sig ? sig->inputCount() : std::size_t{0}));
         for (std::size_t i = 0; i < inputs.size(); ++i) {
+            zxArray* const a = inputs[i];
             zxClassID const number = sig && i < sig->inputCount() ? rt::numericType(sig->input(i).type) : zxUNKNOWN_CLASS;
-            if (number != zxUNKNOWN_CLASS && inputs[i] && isNumericOrLogical(zx::classId(inputs[i])) &&
-                zx::numberOfElements(inputs[i]) == 1)
-                storeNumber(number, inputs[i], p.in[i]);
+            Failure ignored;
+            if (number != zxUNKNOWN_CLASS && a && isNumericOrLogical(zxGetClassID(a)) && zx::numberOfElements(a) == 1)
+                storeNumber(number, a, p.in[i], ignored);
             else
-                p.in[i].setArray(inputs[i]);
+                p.in[i].setArray(a);
         }
-        return p;
+        return;
     }
 
     std::optional<Failure> firstFailure;
-    std::vector<std::size_t> counts;
-    std::size_t given = 0;
+    Failure failure;
     for (Candidate const& c : candidates) {
-        std::vector<zxArray*> const inputs = inputsOf(c);
-        given = inputs.size() - (c.withObject ? 1 : 0);
+        Inputs const inputs(object, c.withObject, args);
         velk::COSMethodSignature const* sig = c.method->getMethodSignature();
-        if (sig && sig->inputCount() != inputs.size()) {
-            counts.push_back(sig->inputCount() - (c.withObject ? 1 : 0));
-            continue;
-        }
-        Prepared p;
-        p.method = c.method;
-        p.in.resize(inputs.size());
+        if (sig && sig->inputCount() != inputs.size()) continue;  // as takes() answers
+        p.reset(c.method, inputs.size());
         bool ok = true;
         for (std::size_t i = 0; i < inputs.size() && ok; ++i) {
-            std::optional<Failure> failure;
             if (!sig) {
-                if (!inputs[i]) failure = Failure{"MissingInput", "no value was given"};
+                if (!inputs[i]) ok = refuse(failure, "MissingInput", "no value was given");
                 p.in[i].setArray(inputs[i]);
-            } else if (std::optional<Rule> rule = classify(objects, sig->input(i).type)) {
-                failure = prepare(objects, *rule, inputs[i], p.in[i], p.temps);
+            } else if (std::optional<Rule> rule = ruleFor(objects, sig->input(i).type)) {
+                ok = prepare(objects, *rule, inputs[i], p.in[i], p.temps, failure);
             } else {
-                failure = Failure{"UnknownType", "the host does not know the type '" + sig->input(i).type.str() + "'"};
+                ok = refuse(failure, "UnknownType", "the host does not know the type '" + sig->input(i).type.str() + "'");
             }
-            if (failure) {
-                ok = false;
-                if (!firstFailure)
-                    firstFailure = Failure{failure->key, what + ": " + inputLabel(sig, i) + ": " + sentence(failure->text),
-                                           failure->moduleError};
-            }
+            if (!ok && !firstFailure)
+                firstFailure = Failure{failure.key, what.text() + ": " + inputLabel(sig, i) + ": " + sentence(failure.text),
+                                       failure.moduleError};
         }
-        if (ok) return p;
+        if (ok) return;
     }
     if (firstFailure) raise(*firstFailure);
-    std::sort(counts.begin(), counts.end());
-    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
-    std::string expected;
-    for (std::size_t i = 0; i < counts.size(); ++i)
-        expected += (i == 0 ? "" : (i + 1 == counts.size() ? " or " : ", ")) + std::to_string(counts[i]);
-    throw hostError("WrongInputCount", what + " takes " + expected + " input" + (counts.size() == 1 && counts[0] == 1 ? "" : "s") +
-                                           ", not " + std::to_string(given) + ".");
+    raiseInputCount(what, candidates, args.size());
 }
 
-CallResult invokePrepared(Prepared& p, CallOptions const& options, zxArray* constructed, std::string const& what) {
+CallResult invokePrepared(Prepared& p, CallOptions const& options, zxArray* constructed, Subject const& what) {
     velk::COSMethodSignature const* sig = p.method->getMethodSignature();
     std::size_t const sigOuts = sig ? sig->outputCount() : 0;
     if (options.checked && sig && options.nOut > static_cast<int>(std::max<std::size_t>(1, sigOuts))) {
         if (constructed) matrix::destroyArray(constructed);
-        throw hostError("TooManyOutputs", what + " has " + std::to_string(sigOuts) + " output" + (sigOuts == 1 ? "" : "s") +
+        throw hostError("TooManyOutputs", what.text() + " has " + std::to_string(sigOuts) + " output" + (sigOuts == 1 ? "" : "s") +
                                               "; " + std::to_string(options.nOut) + " were asked for.");
     }
     std::size_t const slots = std::max({static_cast<std::size_t>(std::max(options.nOut, 0)), sigOuts, std::size_t{1}});
-    std::vector<velk::COSValue> out(slots);
+    boost::container::small_vector<velk::COSValue, 4> out(slots);
     if (constructed) out[0].setArray(constructed);
     int nOut = options.nOut;
     try {
@@ -356,16 +496,16 @@ CallResult invokePrepared(Prepared& p, CallOptions const& options, zxArray* cons
     std::size_t count = std::min(slots, static_cast<std::size_t>(std::max(nOut, 0)));
     if (sig) count = std::min(count, sigOuts);
     if (constructed) count = std::max<std::size_t>(count, 1);  // the new object always comes back
+    result.outputs.reserve(count);
     for (std::size_t k = 0; k < slots; ++k) {
         velk::COSInternedId const type = sig && k < sigOuts ? sig->output(k).type : velk::COSInternedId();
-        bool const numeric = rt::numericType(type) != zxUNKNOWN_CLASS;
         if (constructed && k == 0) {
             zxArray* now = out[0].array();
             if (now != constructed) matrix::destroyArray(constructed);
             result.outputs.push_back(Value(now));
         } else if (k < count) {
             result.outputs.push_back(outputValue(type, out[k]));
-        } else if (!numeric && out[k].array()) {
+        } else if (rt::numericType(type) == zxUNKNOWN_CLASS && out[k].array()) {
             matrix::destroyArray(out[k].array());  // written beyond what was asked for
         }
     }
@@ -379,47 +519,124 @@ struct Target {
     InstanceImpl* instance;
 };
 
+// The class of an object array: the registered class of its class id, else
+// the class of its first element when that is of this VVM (null when neither).
+ClassImpl* classOf(VvmObjects& objects, zxArray* a, InstanceImpl* first) {
+    velk::COSInternedId const id(zx::objectArrayClass(a));
+    bool const own = first && first->owner() == &objects;
+    // A class still registered under the array's class id is the one found by it.
+    if (own && first->classImpl()->id == id && !first->classImpl()->removed) return first->classImpl();
+    ClassImpl* cls = findClass(objects, id);
+    if (!cls && own) cls = first->classImpl();
+    return cls;
+}
+
+InstanceImpl* firstInstance(zxArray* a) {
+    zx::ObjectElements const elements = zx::objectElements(a);
+    return elements.count > 0 ? asInstance(elements.slots[0]) : nullptr;
+}
+
 // Checked calls refuse a target that holds an invalid object or one of another
 // VVM.  An empty object array passes for member calls (the method gets it as
 // it is and reports its own error); property access needs an object
-// (requireObject), since the accessor is handed the object itself.
-Target targetOf(VvmObjects& objects, Value const& object, bool checked, std::string const& what, bool requireObject) {
+// (requireObject), since the accessor is handed the object itself, and a
+// class still registered: after its package is gone its properties are too.
+Target targetOf(VvmObjects& objects, Value const& object, bool checked, Subject const& what, bool requireObject) {
     zxArray* a = object.get();
-    if (!omIsVELK(a)) throw hostError("NotAnObject", what + ": the target is not an object (" + rt::describeValue(a) + ").");
-    std::uint64_t const n = zx::numberOfElements(a);
-    InstanceImpl* first = n > 0 ? asInstance(zx::objectSlots(a)[0]) : nullptr;
+    zx::ObjectElements const elements = zx::objectElements(a);
+    if (!elements.isObjectArray)
+        throw hostError("NotAnObject", what.text() + ": the target is not an object (" + rt::describeValue(a) + ").");
+    InstanceImpl* const first = elements.count > 0 ? asInstance(elements.slots[0]) : nullptr;
     if (checked) {
-        if (requireObject && !first) throw hostError("EmptyObject", what + ": the target object array is empty.");
-        velk::COSInterface** slots = zx::objectSlots(a);
-        for (std::uint64_t i = 0; i < n; ++i) {
-            InstanceImpl* inst = asInstance(slots[i]);
+        if (requireObject && !first) throw hostError("EmptyObject", what.text() + ": the target object array is empty.");
+        for (std::uint64_t i = 0; i < elements.count; ++i) {
+            InstanceImpl* inst = i == 0 ? first : asInstance(elements.slots[i]);
             if (!inst) continue;
-            if (!inst->isValid()) throw hostError("InvalidObject", what + ": the object is not valid (deleted or detached).");
-            if (inst->owner() != &objects) throw hostError("ForeignObject", what + ": the object belongs to another VVM.");
+            if (!inst->isValid()) throw hostError("InvalidObject", what.text() + ": the object is not valid (deleted or detached).");
+            if (inst->owner() != &objects) throw hostError("ForeignObject", what.text() + ": the object belongs to another VVM.");
         }
     }
-    ClassImpl* cls = findClass(objects, omGetArrayClassID(a));
-    if (!cls && first && first->owner() == &objects) cls = first->classImpl();
-    if (!cls) throw hostError("UnknownClass", what + ": the class of the object is unknown.");
+    ClassImpl* cls = classOf(objects, a, first);
+    if (!cls) throw hostError("UnknownClass", what.text() + ": the class of the object is unknown.");
+    if (checked && requireObject && cls->removed)
+        throw hostError("UnregisteredClass",
+                        what.text() + ": the class '" + cls->id.str() + "' of the object is no longer registered.");
     return {cls, first};
 }
 
-bool isConstructorOf(ClassImpl const& cls, velk::COSMethodInfo* m) { return cls.shortName == m->getName(); }
+// The overloads of each kind of call; a class's constructors are the
+// methods of its short name.
+void constructorsOf(ClassImpl& cls, Candidates& out) {
+    std::vector<std::string_view> const& names = methodNames(cls);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (rt::sameName(cls.shortName, names[i])) out.push_back({cls.methods[i], false});
+}
+void membersOf(ClassImpl& cls, std::string const& name, Candidates& out) {
+    for (ClassImpl* c : lineage(cls)) {
+        std::vector<std::string_view> const& names = methodNames(*c);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!rt::sameName(name, names[i]) || rt::sameName(c->shortName, names[i])) continue;
+            velk::COSMethodInfo* m = c->methods[i];
+            out.push_back({m, !m->isStatic()});
+        }
+    }
+}
+void staticsOf(ClassImpl& cls, std::string const& name, Candidates& out) {
+    for (ClassImpl* c : lineage(cls)) {
+        std::vector<std::string_view> const& names = methodNames(*c);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (rt::sameName(name, names[i]) && c->methods[i]->isStatic()) out.push_back({c->methods[i], false});
+    }
+}
+// A class's members or static methods of a name, kept while the VVM keeps
+// its shape (a class, superclass or method added reshapes it): a call by
+// name then reads one entry instead of every method of the lineage.
+// A class's members or static methods of a name, kept while the VVM keeps
+// its shape (a class, superclass or method added reshapes it): a call by
+// name then reads one entry instead of every method of the lineage.
+enum class Overloads { Members, Statics };
+struct OverloadEntry {
+    ClassImpl const* cls = nullptr;
+    Overloads kind = Overloads::Members;
+    std::string name;
+    Candidates found;
+};
+
+void overloadsOf(VvmObjects& objects, ClassImpl& cls, Overloads kind, std::string const& name, Candidates& out) {
+    auto& memo = ShapeMemo<OverloadEntry>::instance();
+    std::size_t const hash = (reinterpret_cast<std::uintptr_t>(&cls) >> 4) * 31 + name.size() * 7 +
+                             (name.empty() ? 0 : static_cast<unsigned char>(name[0])) + static_cast<std::size_t>(kind);
+    if (OverloadEntry const& kept = memo.at(objects, hash); kept.cls == &cls && kept.kind == kind && kept.name == name) {
+        out = kept.found;
+        return;
+    }
+    std::uint64_t const shape = objects.shape;
+    if (kind == Overloads::Members)
+        membersOf(cls, name, out);
+    else
+        staticsOf(cls, name, out);
+    if (objects.shape == shape) memo.at(objects, hash) = OverloadEntry{&cls, kind, name, out};  // else a superclass was initialized
+}
+
+void functionsOf(PackageImpl& package, std::string const& name, Candidates& out) {
+    for (velk::COSMethodInfo* f : package.functions)
+        if (rt::sameName(name, f->getName())) out.push_back({f, false});
+}
 
 }  // namespace
 
 CallResult Runtime::construct(std::string const& classId, std::vector<Value> const& args, CallOptions options) {
     VvmObjects& objects = rt::filledObjects();
-    ClassImpl* cls = velk_host::findClass(objects, velk::internal::makeInterned(classId));
+    ClassImpl* cls = rt::classNamed(objects, classId);
     if (!cls) throw hostError("UnknownClass", "There is no class '" + classId + "'.");
-    std::string const what = "The constructor of " + classId;
+    Subject const what{"The constructor", {}, classId};
     if (options.checked && cls->info->isAbstract())
         throw hostError("AbstractClass", "The class '" + classId + "' is abstract and cannot be constructed.");
-    std::vector<Candidate> candidates;
-    for (velk::COSMethodInfo* m : cls->methods)
-        if (isConstructorOf(*cls, m)) candidates.push_back({m, false});
+    Candidates candidates;
+    constructorsOf(*cls, candidates);
     if (candidates.empty()) throw hostError("NoConstructor", "The class '" + classId + "' has no constructor.");
-    Prepared p = choose(objects, what, candidates, nullptr, args, options.checked);
+    Prepared p;
+    choose(objects, what, candidates, nullptr, args, options.checked, p);
     // The inputs passed: now the new instance, as a 1-by-1 array in output 0.
     velk::COSInterfacePtr instance = cls->createInstance();
     cls->initializeInstance(instance);
@@ -432,59 +649,108 @@ CallResult Runtime::construct(std::string const& classId, std::vector<Value> con
 CallResult Runtime::callMethod(Value const& object, std::string const& name, std::vector<Value> const& args,
                                CallOptions options) {
     VvmObjects& objects = rt::filledObjects();
-    std::string what = "The method '" + name + "'";
-    Target const target = targetOf(objects, object, options.checked, what, false);
-    what = "The method '" + name + "' of " + target.cls->id.str();
-    std::vector<Candidate> candidates;
-    for (ClassImpl* c : lineage(*target.cls))
-        for (velk::COSMethodInfo* m : c->methods)
-            if (name == m->getName() && !isConstructorOf(*c, m)) candidates.push_back({m, !m->isStatic()});
+    Target const target = targetOf(objects, object, options.checked, Subject{"The method", name}, false);
+    Subject const what{"The method", name, target.cls->id.str()};
+    Candidates candidates;
+    overloadsOf(objects, *target.cls, Overloads::Members, name, candidates);
     if (candidates.empty()) throw hostError("UnknownMethod", "The class '" + target.cls->id.str() + "' has no method '" + name + "'.");
-    Prepared p = choose(objects, what, candidates, object.get(), args, options.checked);
+    Prepared p;
+    choose(objects, what, candidates, object.get(), args, options.checked, p);
     return invokePrepared(p, options, nullptr, what);
 }
 
 CallResult Runtime::callStatic(std::string const& classId, std::string const& name, std::vector<Value> const& args,
                                CallOptions options) {
     VvmObjects& objects = rt::filledObjects();
-    ClassImpl* cls = velk_host::findClass(objects, velk::internal::makeInterned(classId));
+    ClassImpl* cls = rt::classNamed(objects, classId);
     if (!cls) throw hostError("UnknownClass", "There is no class '" + classId + "'.");
-    std::string const what = "The static method '" + name + "' of " + classId;
-    std::vector<Candidate> candidates;
-    for (ClassImpl* c : lineage(*cls))
-        for (velk::COSMethodInfo* m : c->methods)
-            if (name == m->getName() && m->isStatic()) candidates.push_back({m, false});
+    Subject const what{"The static method", name, classId};
+    Candidates candidates;
+    overloadsOf(objects, *cls, Overloads::Statics, name, candidates);
     if (candidates.empty()) throw hostError("UnknownMethod", "The class '" + classId + "' has no static method '" + name + "'.");
-    Prepared p = choose(objects, what, candidates, nullptr, args, options.checked);
+    Prepared p;
+    choose(objects, what, candidates, nullptr, args, options.checked, p);
     return invokePrepared(p, options, nullptr, what);
 }
 
 CallResult Runtime::callFunction(std::string const& package, std::string const& name, std::vector<Value> const& args,
                                  CallOptions options) {
     VvmObjects& objects = rt::filledObjects();
-    PackageImpl* p = findNamespace(objects, velk::internal::makeInterned(package));
-    if (!p) throw hostError("UnknownPackage", "There is no package '" + package + "'.");
-    std::string const what = "The function '" + name + "' of " + package;
-    std::vector<Candidate> candidates;
-    for (velk::COSMethodInfo* f : p->functions)
-        if (name == f->getName()) candidates.push_back({f, false});
+    PackageImpl* pkg = rt::namespaceNamed(objects, package);
+    if (!pkg) throw hostError("UnknownPackage", "There is no package '" + package + "'.");
+    Subject const what{"The function", name, package};
+    Candidates candidates;
+    functionsOf(*pkg, name, candidates);
     if (candidates.empty()) throw hostError("UnknownFunction", "The package '" + package + "' has no function '" + name + "'.");
-    Prepared prepared = choose(objects, what, candidates, nullptr, args, options.checked);
-    return invokePrepared(prepared, options, nullptr, what);
+    Prepared p;
+    choose(objects, what, candidates, nullptr, args, options.checked, p);
+    return invokePrepared(p, options, nullptr, what);
+}
+
+// The count checks find the overloads as the calls do and say nothing about
+// any other fault: the call reports those in its own order.
+void Runtime::checkConstructCount(std::string const& classId, std::size_t given) {
+    ClassImpl* cls = rt::classNamed(rt::filledObjects(), classId);
+    if (!cls || cls->info->isAbstract()) return;
+    Candidates candidates;
+    constructorsOf(*cls, candidates);
+    checkInputCount(Subject{"The constructor", {}, classId}, candidates, given);
+}
+
+void Runtime::checkMethodCount(Value const& object, std::string const& name, std::size_t given) {
+    VvmObjects& objects = rt::filledObjects();
+    ClassImpl* cls = nullptr;
+    try {
+        cls = targetOf(objects, object, true, Subject{"The method", name}, false).cls;
+    } catch (velk::EHostError const&) {
+        return;
+    }
+    Candidates candidates;
+    membersOf(*cls, name, candidates);
+    checkInputCount(Subject{"The method", name, cls->id.str()}, candidates, given);
+}
+
+void Runtime::checkStaticCount(std::string const& classId, std::string const& name, std::size_t given) {
+    ClassImpl* cls = rt::classNamed(rt::filledObjects(), classId);
+    if (!cls) return;
+    Candidates candidates;
+    staticsOf(*cls, name, candidates);
+    checkInputCount(Subject{"The static method", name, classId}, candidates, given);
+}
+
+void Runtime::checkFunctionCount(std::string const& package, std::string const& name, std::size_t given) {
+    PackageImpl* pkg = rt::namespaceNamed(rt::filledObjects(), package);
+    if (!pkg) return;
+    Candidates candidates;
+    functionsOf(*pkg, name, candidates);
+    checkInputCount(Subject{"The function", name, package}, candidates, given);
 }
 
 namespace {
-velk::COSPropInfo* propertyOf(ClassImpl& cls, std::string const& name) {
+velk::COSPropInfo* findPropertyIn(ClassImpl& cls, std::string const& name) {
     for (ClassImpl* c : lineage(cls))
         for (velk::COSPropInfo* p : c->properties)
-            if (name == p->getName()) return p;
+            if (rt::sameName(name, p->getName())) return p;
+    return nullptr;
+}
+
+velk::COSPropInfo* propertyOf(ClassImpl& cls, std::string const& name) {
+    if (velk::COSPropInfo* p = findPropertyIn(cls, name)) return p;
     throw hostError("UnknownProperty", "The class '" + cls.id.str() + "' has no property '" + name + "'.");
 }
 }  // namespace
 
+velk::COSPropInfo* Runtime::findProperty(Value const& object, std::string const& name) {
+    VvmObjects& objects = rt::filledObjects();
+    zxArray* a = object.get();
+    if (!omIsVELK(a)) return nullptr;
+    ClassImpl* cls = classOf(objects, a, firstInstance(a));
+    return cls ? findPropertyIn(*cls, name) : nullptr;
+}
+
 Value Runtime::getProperty(Value const& object, std::string const& name) {
     VvmObjects& objects = rt::filledObjects();
-    Target const target = targetOf(objects, object, true, "The property '" + name + "'", true);
+    Target const target = targetOf(objects, object, true, Subject{"The property", name}, true);
     velk::COSPropInfo* prop = propertyOf(*target.cls, name);
     if (prop->getMemberGetAccess() != velk::MemberAccessPublic)
         throw hostError("NoGetAccess", "The property '" + name + "' of " + target.cls->id.str() + " cannot be read (get access " +
@@ -512,18 +778,18 @@ Value Runtime::getProperty(Value const& object, std::string const& name) {
 
 void Runtime::setProperty(Value const& object, std::string const& name, Value const& value) {
     VvmObjects& objects = rt::filledObjects();
-    Target const target = targetOf(objects, object, true, "The property '" + name + "'", true);
+    Target const target = targetOf(objects, object, true, Subject{"The property", name}, true);
     velk::COSPropInfo* prop = propertyOf(*target.cls, name);
-    std::string const what = "The property '" + name + "' of " + target.cls->id.str();
+    Subject const what{"The property", name, target.cls->id.str()};
     if (prop->getMemberSetAccess() != velk::MemberAccessPublic)
-        throw hostError("NoSetAccess", what + " cannot be written (set access " + rt::accessName(prop->getMemberSetAccess()) + ").");
+        throw hostError("NoSetAccess", what.text() + " cannot be written (set access " + rt::accessName(prop->getMemberSetAccess()) + ").");
     velk::COSInternedId const type = prop->getDataType().name();
-    std::optional<Rule> rule = classify(objects, type);
-    if (!rule) throw hostError("UnknownType", what + ": the host does not know the type '" + type.str() + "'.");
+    std::optional<Rule> rule = ruleFor(objects, type);
+    if (!rule) throw hostError("UnknownType", what.text() + ": the host does not know the type '" + type.str() + "'.");
     Prepared p;
-    p.in.resize(1);
-    if (auto failure = prepare(objects, *rule, value.get(), p.in[0], p.temps))
-        raise(Failure{failure->key, what + " (" + type.str() + "): " + sentence(failure->text), failure->moduleError});
+    p.reset(nullptr, 1);
+    if (Failure failure; !prepare(objects, *rule, value.get(), p.in[0], p.temps, failure))
+        raise(Failure{failure.key, what.text() + " (" + type.str() + "): " + sentence(failure.text), failure.moduleError});
     prop->setValue(target.instance, p.in[0]);
 }
 

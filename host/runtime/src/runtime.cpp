@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -146,39 +147,47 @@ void Runtime::initializeModule() {
 void Runtime::terminateModule() { entryPoint("VPTerminate_velk_factory")(); }
 
 velk::COSPackage* Runtime::findPackage(std::string const& name) {
-    return findNamespace(rt::filledObjects(), velk::internal::makeInterned(name));
+    return rt::namespaceNamed(rt::filledObjects(), name);
 }
 
 velk::COSClass* Runtime::findClass(std::string const& classId) {
-    return velk_host::findClass(rt::filledObjects(), velk::internal::makeInterned(classId));
+    return rt::classNamed(rt::filledObjects(), classId);
 }
 
 std::vector<velk::COSMethodInfo*> Runtime::findMethods(std::string const& classId, std::string const& name) {
     std::vector<velk::COSMethodInfo*> result;
-    ClassImpl* cls = velk_host::findClass(rt::filledObjects(), velk::internal::makeInterned(classId));
+    ClassImpl* cls = rt::classNamed(rt::filledObjects(), classId);
     if (!cls) return result;
     for (ClassImpl* c : lineage(*cls))
         for (velk::COSMethodInfo* m : c->methods)
-            if (name == m->getName()) result.push_back(m);
+            if (rt::sameName(name, m->getName())) result.push_back(m);
     return result;
 }
 
 std::vector<velk::COSMethodInfo*> Runtime::findFunctions(std::string const& package, std::string const& name) {
     std::vector<velk::COSMethodInfo*> result;
-    PackageImpl* p = findNamespace(rt::filledObjects(), velk::internal::makeInterned(package));
+    PackageImpl* p = rt::namespaceNamed(rt::filledObjects(), package);
     if (!p) return result;
     for (velk::COSMethodInfo* f : p->functions)
-        if (name == f->getName()) result.push_back(f);
+        if (rt::sameName(name, f->getName())) result.push_back(f);
     return result;
 }
 
 velk::COSPropInfo* Runtime::findProperty(std::string const& classId, std::string const& name) {
-    ClassImpl* cls = velk_host::findClass(rt::filledObjects(), velk::internal::makeInterned(classId));
+    ClassImpl* cls = rt::classNamed(rt::filledObjects(), classId);
     if (!cls) return nullptr;
     for (ClassImpl* c : lineage(*cls))
         for (velk::COSPropInfo* p : c->properties)
-            if (name == p->getName()) return p;
+            if (rt::sameName(name, p->getName())) return p;
     return nullptr;
+}
+
+std::size_t Runtime::longestName() {
+    VvmObjects& objects = rt::filledObjects();
+    std::size_t longest = 0;
+    for (auto const& entry : objects.classById) longest = std::max(longest, entry.first->size());
+    for (auto const& entry : objects.namespaceByName) longest = std::max(longest, entry.first->size());
+    return longest;
 }
 
 void Runtime::invokeRaw(velk::COSMethodInfo* method, int* nOut, velk::COSValue* out, int nIn, velk::COSValue* in) {

@@ -54,7 +54,8 @@ Value Value::concatenateObjects(std::size_t m, std::size_t n, std::vector<Value>
     if (items.size() != m * n || items.empty())
         throw valueError("Concatenation needs " + std::to_string(m * n) + " objects, not " + std::to_string(items.size()) + ".");
     // Each item's class: its element's class, or the array's class for an
-    // empty element.
+    // empty element.  Objects of another VVM are refused, as calls refuse them.
+    VvmObjects& vvmObjects = vvm::objects();
     std::vector<velk::COSInternedId> classes;
     for (std::size_t i = 0; i < items.size(); ++i) {
         zxArray const* a = items[i].get();
@@ -62,6 +63,9 @@ Value Value::concatenateObjects(std::size_t m, std::size_t n, std::vector<Value>
             throw velk::EHostError(velk::HostMsgID("NotAnObject", "Concatenation joins single objects; element " + std::to_string(i + 1) +
                                                                       " is " + (a ? "a " + zx::className(a) : std::string("no value")) + "."));
         velk::COSInterface const* o = cosiGetArrayElement(a, 0);
+        if (InstanceImpl const* inst = asInstance(o); inst && inst->owner() != &vvmObjects)
+            throw velk::EHostError(velk::HostMsgID(
+                "ForeignObject", "Concatenation: element " + std::to_string(i + 1) + ": the object belongs to another VVM."));
         velk::COSClass const* cls = o ? o->getClass() : nullptr;
         classes.push_back(cls ? cls->getClassID() : omGetArrayClassID(a));
     }
@@ -72,7 +76,6 @@ Value Value::concatenateObjects(std::size_t m, std::size_t n, std::vector<Value>
     omSetClassOfHeterogeneousArray(out.get());
     // The array must claim a class that every item is.
     velk::COSInternedId const joined = omGetArrayClassID(out.get());
-    VvmObjects& vvmObjects = vvm::objects();
     for (velk::COSInternedId const& cls : classes)
         if (!isA(vvmObjects, cls, joined))
             throw velk::EHostError(velk::HostMsgID(

@@ -35,6 +35,9 @@ struct State {
     bool requiredContext = true;
     bool usingUsm = true;
     std::atomic<std::uint64_t> nextId{0};
+    // The VVM last found: every host operation asks for the current one.
+    int lastNumber = 0;
+    Vvm* last = nullptr;
 };
 
 // Never destroyed: the storage is asked from static destructors of any library.
@@ -46,8 +49,19 @@ State& state() {
 velk::EHostError hostError(char const* key, std::string text) { return velk::EHostError(velk::HostMsgID(key, std::move(text))); }
 
 Vvm* find(int n) {
-    auto it = state().vvms.find(n);
-    return it == state().vvms.end() ? nullptr : it->second.get();
+    State& s = state();
+    if (s.last && s.lastNumber == n) return s.last;
+    auto it = s.vvms.find(n);
+    if (it == s.vvms.end()) return nullptr;
+    s.lastNumber = n;
+    s.last = it->second.get();
+    return s.last;
+}
+
+void erase(int n) {
+    State& s = state();
+    if (s.lastNumber == n) s.last = nullptr;
+    s.vvms.erase(n);
 }
 
 Vvm& currentVvm() { return *find(vvm::current()); }
@@ -112,7 +126,7 @@ void destroy(int n) {
     if (!v) throw hostError("UnknownVvm", "There is no VVM " + std::to_string(n) + ".");
     if (n == state().current) throw hostError("CurrentVvm", "VVM " + std::to_string(n) + " is current and cannot be torn down.");
     tearDown(*v);
-    state().vvms.erase(n);
+    erase(n);
 }
 
 void destroyAll() {
@@ -127,18 +141,20 @@ void destroyAll() {
             }
         if (!victim) break;
         tearDown(*find(victim));
-        s.vvms.erase(victim);
+        erase(victim);
     }
     if (Vvm* v = find(s.current)) {
         int const n = s.current;
         tearDown(*v);
-        s.vvms.erase(n);
+        erase(n);
     }
     s.current = 0;
 }
 
 VvmObjects& objects() {
-    Vvm& v = currentVvm();
+    State& s = state();
+    // The current VVM is nearly always the one last found.
+    Vvm& v = s.last && s.current != 0 && s.lastNumber == s.current ? *s.last : currentVvm();
     if (!v.objects) v.objects = createVvmObjects(v.number);
     return *v.objects;
 }

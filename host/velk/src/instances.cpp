@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <typeinfo>
 
 namespace velk_host {
 
@@ -79,7 +80,10 @@ thread_local InstanceImpl* InstanceImpl::PendingReleases::head_ = nullptr;
 thread_local bool InstanceImpl::PendingReleases::active_ = false;
 
 InstanceImpl* asInstance(velk::COSInterface const* object) noexcept {
-    return const_cast<InstanceImpl*>(dynamic_cast<InstanceImpl const*>(object));
+    // The class is final: the exact type answers what a dynamic_cast would,
+    // at a fraction of its cost (every call asks for each object).
+    if (!object || typeid(*object) != typeid(InstanceImpl)) return nullptr;
+    return const_cast<InstanceImpl*>(static_cast<InstanceImpl const*>(object));
 }
 
 InstanceImpl::InstanceImpl(ClassImpl& cls, void* data)

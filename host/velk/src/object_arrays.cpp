@@ -14,32 +14,39 @@
 
 namespace {
 
-velk::COSInterface** slotsChecked(zxArray const* array, std::size_t index, char const* operation) {
-    if (!array || !velk_host::zx::isObjectArray(array))
+[[noreturn]] __attribute__((noinline, cold)) void refuseElement(zxArray const* array, std::size_t index, char const* operation) {
+    velk_host::zx::ObjectElements const elements = velk_host::zx::objectElements(array);
+    if (!elements.isObjectArray)
         throw velk::EHostError(velk::HostMsgID("NotAnObjectArray", std::string(operation) + ": the value is not an object array."));
-    std::uint64_t const n = velk_host::zx::numberOfElements(array);
-    if (index >= n)
-        throw velk::EHostError(velk::HostMsgID("IndexOutOfRange", std::string(operation) + ": index " + std::to_string(index) +
-                                                                      " is outside an object array of " + std::to_string(n) +
-                                                                      " elements."));
-    return velk_host::zx::objectSlots(array);
+    throw velk::EHostError(velk::HostMsgID("IndexOutOfRange", std::string(operation) + ": index " + std::to_string(index) +
+                                                                  " is outside an object array of " +
+                                                                  std::to_string(elements.count) + " elements."));
+}
+
+// Every member call reads its object through here: the messages are built
+// apart, only for a refusal.
+inline velk::COSInterface** slotChecked(zxArray const* array, std::size_t index, char const* operation) {
+    velk::COSInterface** slot = velk_host::zx::objectSlot(array, index);
+    if (!slot) [[unlikely]]
+        refuseElement(array, index, operation);
+    return slot;
 }
 
 }  // namespace
 
 velk::COSInterfacePtr omGetArrayElement(zxArray const* array, std::size_t index) {
-    return velk::COSInterfacePtr(slotsChecked(array, index, "omGetArrayElement")[index]);
+    return velk::COSInterfacePtr(*slotChecked(array, index, "omGetArrayElement"));
 }
 
 velk::COSInterface* cosiGetArrayElement(zxArray const* array, std::size_t index) {
-    return slotsChecked(array, index, "cosiGetArrayElement")[index];
+    return *slotChecked(array, index, "cosiGetArrayElement");
 }
 
 void omSetArrayElement(zxArray* array, std::size_t index, velk::COSInterfacePtr const& object) {
-    velk::COSInterface** slots = slotsChecked(array, index, "omSetArrayElement");
-    velk::COSInterface* const old = slots[index];
+    velk::COSInterface** slot = slotChecked(array, index, "omSetArrayElement");
+    velk::COSInterface* const old = *slot;
     velk_host::addExternalReference(object.get());  // first: the old element may be the same object
-    slots[index] = object.get();
+    *slot = object.get();
     velk_host::releaseExternalReference(old);
 }
 

@@ -5,6 +5,7 @@
 #include <velk_host/vvm.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <string>
 #include <unordered_set>
@@ -51,6 +52,7 @@ void markRemoved(PackageImpl& package) {
     package.removed = true;
     auto it = objects.namespaceByName.find(package.name.get());
     if (it != objects.namespaceByName.end() && it->second == &package) objects.namespaceByName.erase(it);
+    reshape(objects);
     for (PackageImpl::Member const& m : package.members) {
         if (!m.cls) continue;
         m.cls->removed = true;
@@ -94,6 +96,7 @@ ClassImpl* addClassTo(VvmObjects& objects, velk::COSClassInfo* info, PackageImpl
         return cls;
     }
     objects.classById.emplace(cls->id.get(), cls);
+    reshape(objects);
     if (!package) objects.order.push_back({nullptr, cls});
     return cls;
 }
@@ -140,6 +143,7 @@ void tearDownVvmObjects(VvmObjects& objects) noexcept {
     //    (functions, namespace infos), newest first.
     objects.namespaceByName.clear();
     objects.classById.clear();
+    reshape(objects);
     objects.order.clear();
     objects.pendingFills.clear();
     while (!objects.classes.empty()) objects.classes.pop_back();
@@ -174,7 +178,11 @@ PackageImpl* findNamespace(VvmObjects& objects, velk::COSInternedId name) {
     return it == objects.namespaceByName.end() ? nullptr : it->second;
 }
 
-std::vector<ClassImpl*> lineage(ClassImpl& cls) {
+std::vector<ClassImpl*> const& lineage(ClassImpl& cls) {
+    if (cls.lineageShape == cls.owner.shape) return cls.lineageCache;
+    // Finding a superclass may initialize it, which may add superclasses
+    // (and change the shape): the answer is kept for the shape before.
+    std::uint64_t const shape = cls.owner.shape;
     std::vector<ClassImpl*> result{&cls};
     std::unordered_set<ClassImpl*> seen{&cls};
     for (std::size_t i = 0; i < result.size(); ++i) {
@@ -184,8 +192,24 @@ std::vector<ClassImpl*> lineage(ClassImpl& cls) {
             if (super && seen.insert(super).second) result.push_back(super);
         }
     }
-    return result;
+    cls.lineageCache = std::move(result);
+    cls.lineageShape = shape;
+    return cls.lineageCache;
 }
+
+void askMethodNames(ClassImpl& cls) {
+    while (cls.methodNames.size() < cls.methods.size()) {
+        char const* name = cls.methods[cls.methodNames.size()]->getName();
+        cls.methodNames.push_back(name ? std::string_view(name) : std::string_view());
+    }
+}
+
+void reshape(VvmObjects& objects) noexcept {
+    static std::atomic<std::uint64_t> shapes{0};
+    objects.shape = shapes.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+VvmObjects::VvmObjects(int number) : vvm(number) { reshape(*this); }
 
 bool isA(VvmObjects& objects, velk::COSInternedId classId, velk::COSInternedId ancestor) {
     if (classId == ancestor) return true;
@@ -277,7 +301,9 @@ void ClassImpl::initializeInstance(velk::COSInterfacePtr) {}
 
 void ClassImpl::addSuperclass(velk::COSInternedId const& name, bool, bool, bool) {
     if (name.empty() || name == id) return;
-    if (std::find(superclasses.begin(), superclasses.end(), name) == superclasses.end()) superclasses.push_back(name);
+    if (std::find(superclasses.begin(), superclasses.end(), name) != superclasses.end()) return;
+    superclasses.push_back(name);
+    reshape(owner);
 }
 
 void ClassImpl::addProperty(velk::COSPropInfo* property) {
@@ -288,6 +314,7 @@ void ClassImpl::addProperty(velk::COSPropInfo* property) {
 void ClassImpl::addMethod(velk::COSMethodInfo* method) {
     if (!method) throw hostError("NullDescriptor", "A method was added to '" + id.str() + "' without a method info.");
     methods.push_back(method);
+    reshape(owner);
 }
 
 }  // namespace velk_host

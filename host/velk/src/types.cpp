@@ -57,6 +57,7 @@ void installHostTypes(VvmObjects& objects) {
     auto* conversion = new AnyToUnicodeString;
     objects.conversions.push_back(conversion);
     objects.conversionByPair.emplace(std::make_pair(any.get(), unicodeString.get()), conversion);
+    velk_host::reshape(objects);
 }
 
 }  // namespace velk_host
@@ -78,6 +79,7 @@ void COSTypeRepository::addGlobalType(COSDataType* type) {
     velk_host::VvmObjects& objects = velk_host::vvm::objects();
     objects.types.push_back(type);  // the host owns it; a second type of a known name is kept but not used
     objects.typeByName.emplace(internal::makeInterned(name).get(), type);
+    velk_host::reshape(objects);
 }
 
 void COSTypeRepository::addConversion(COSInternedId const& from, COSInternedId const& to, COSTypeConversion* conversion) {
@@ -85,6 +87,7 @@ void COSTypeRepository::addConversion(COSInternedId const& from, COSInternedId c
     velk_host::VvmObjects& objects = velk_host::vvm::objects();
     objects.conversions.push_back(conversion);  // as for types: the first conversion of a pair stays
     objects.conversionByPair.emplace(std::make_pair(from.get(), to.get()), conversion);
+    velk_host::reshape(objects);
 }
 
 COSTypeConversion* COSTypeRepository::getConversion(COSInternedId const& from, COSInternedId const& to) {

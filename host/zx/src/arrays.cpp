@@ -15,10 +15,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -28,6 +30,7 @@ namespace velk_host::zx {
 namespace {
 
 using Dims = std::vector<std::uint64_t>;
+using Extents = std::span<std::uint64_t const>;
 using StringArray = Tavenholt::String::String;
 
 enum class Kind : std::uint8_t { Plain, Object, String };
@@ -43,6 +46,9 @@ struct OpaquePart {
 // Every array the library hands out is a HostArray; modules see its header.
 struct HostArray : zxArray_tag {
     HostArray() : zxArray_tag{} {}
+    // The elements of a scalar (or anything as small) live here: making a
+    // call's numeric result takes one allocation, not two.
+    alignas(std::max_align_t) unsigned char smallData[16] = {};
     int scope = -1;
     Dims extents;  // storage behind dimsPtr for the extent-array form
     OpaquePart opaquePart;
@@ -93,7 +99,7 @@ std::size_t elementSize(std::uint32_t classId) {
     }
 }
 
-std::uint64_t product(Dims const& dims) {
+std::uint64_t product(Extents dims) {
     std::uint64_t n = 1;
     for (std::uint64_t d : dims) {
         if (d != 0 && n > std::numeric_limits<std::uint64_t>::max() / d) throw foundation::core::except::bad_alloc();
@@ -102,18 +108,28 @@ std::uint64_t product(Dims const& dims) {
     return n;
 }
 
-// The extents as they are, whether or not the header has them yet.
-Dims realDims(zxArray const* a) {
+// The extents as they are, whether or not the header has them yet; read in
+// place (no copy): every element access and member call asks for them.
+Extents realDims(zxArray const* a) {
     if (isOpaque(a) && (a->flags & zxFLAG_DIMS_INCOMPLETE)) return impl(a)->opaquePart.dims;
-    if (a->flags & zxFLAG_TWO_DIMS) return {a->dims2[0], a->dims2[1]};
-    return Dims(a->dimsPtr, a->dimsPtr + a->nDims);
+    if (a->flags & zxFLAG_TWO_DIMS) return Extents(a->dims2, 2);
+    return Extents(a->dimsPtr, a->nDims);
 }
 
-std::uint64_t elementCount(zxArray const* a) { return product(realDims(a)); }
+std::uint64_t countOfExtents(zxArray const* a) { return product(realDims(a)); }
+
+// An array with its two extents inline (and complete) answers without the loop.
+inline std::uint64_t elementCount(zxArray const* a) {
+    if ((a->flags & (zxFLAG_TWO_DIMS | zxFLAG_DIMS_INCOMPLETE)) != zxFLAG_TWO_DIMS) [[unlikely]]
+        return countOfExtents(a);
+    std::uint64_t n = 0;
+    if (__builtin_mul_overflow(a->dims2[0], a->dims2[1], &n)) throw foundation::core::except::bad_alloc();
+    return n;
+}
 
 // Writes the extents into the header: two extents inline (zxFLAG_TWO_DIMS,
 // dimsPtr also pointing at them), any other count through dimsPtr.
-void storeDims(HostArray* a, Dims const& dims, bool inlineTwo) {
+void storeDims(HostArray* a, Extents dims, bool inlineTwo) {
     if (inlineTwo && dims.size() == 2) {
         a->dims2[0] = dims[0];
         a->dims2[1] = dims[1];
@@ -121,7 +137,7 @@ void storeDims(HostArray* a, Dims const& dims, bool inlineTwo) {
         a->nDims = 2;
         a->flags |= zxFLAG_TWO_DIMS;
     } else {
-        a->extents = dims;
+        a->extents.assign(dims.begin(), dims.end());
         a->dims2[0] = a->dims2[1] = 0;
         a->dimsPtr = a->extents.data();
         a->nDims = a->extents.size();
@@ -131,20 +147,23 @@ void storeDims(HostArray* a, Dims const& dims, bool inlineTwo) {
 
 // A new array with zero-filled element storage.  Opaque kinds keep their
 // extents in the opaque part until _complete_opaque_dimensions.
-HostArray* newArray(std::uint32_t classId, Dims const& dims, Kind kind, bool inlineTwo = true) {
+HostArray* newArray(std::uint32_t classId, Extents dims, Kind kind, bool inlineTwo = true) {
     std::uint64_t const n = product(dims);
     std::uint32_t const storageClass = kind == Kind::Object ? zxOBJECT_CLASS : classId;
     std::size_t const size = elementSize(storageClass);
-    void* data = nullptr;
-    if (n > 0 && size > 0) {
-        if (n > std::numeric_limits<std::size_t>::max() / size) throw foundation::core::except::bad_alloc();
-        data = std::calloc(static_cast<std::size_t>(n), size);
-        if (!data) throw foundation::core::except::bad_alloc();
-    }
+    if (n > 0 && size > 0 && n > std::numeric_limits<std::size_t>::max() / size) throw foundation::core::except::bad_alloc();
+    std::size_t const bytes = static_cast<std::size_t>(n) * size;
     auto* a = new (std::nothrow) HostArray;
-    if (!a) {
-        std::free(data);
-        throw foundation::core::except::bad_alloc();
+    if (!a) throw foundation::core::except::bad_alloc();
+    void* data = nullptr;
+    if (bytes > sizeof a->smallData) {
+        data = std::calloc(static_cast<std::size_t>(n), size);
+        if (!data) {
+            delete a;
+            throw foundation::core::except::bad_alloc();
+        }
+    } else if (bytes > 0) {
+        data = a->smallData;
     }
     a->flags = zxFLAG_TEMPORARY;
     a->data = data;
@@ -155,7 +174,7 @@ HostArray* newArray(std::uint32_t classId, Dims const& dims, Kind kind, bool inl
         a->classId = zxOPAQUE_CLASS;
         a->flags |= zxFLAG_DIMS_INCOMPLETE;
         a->opaquePart.kind = kind;
-        a->opaquePart.dims = dims;
+        a->opaquePart.dims.assign(dims.begin(), dims.end());
         a->opaque = &a->opaquePart;
     }
     liveArrayCount.fetch_add(1, std::memory_order_relaxed);
@@ -187,7 +206,7 @@ void freeArray(HostArray* a) {
             }
             break;
     }
-    std::free(a->data);
+    if (a->data != a->smallData) std::free(a->data);
     delete a;
     liveArrayCount.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -203,16 +222,16 @@ struct ArrayGuard {
     }
 };
 
-boost::intrusive_ptr<StringArray> newStringArray(Dims const& dims, std::vector<Tavenholt::String::StringElementPtr> elements) {
+boost::intrusive_ptr<StringArray> newStringArray(Extents dims, std::vector<Tavenholt::String::StringElementPtr> elements) {
     boost::intrusive_ptr<StringArray> s(new StringArray());
     for (auto& e : elements) s->push_back(std::move(e));
-    s->resize(std::span<std::uint64_t const>(dims.data(), dims.size()));
+    s->resize(dims);
     return s;
 }
 
 HostArray* newStringValue(boost::intrusive_ptr<StringArray> strings) {
     auto span = strings->getDimensionsSpan();
-    HostArray* a = newArray(zxSTRING_CLASS, Dims(span.begin(), span.end()), Kind::String);
+    HostArray* a = newArray(zxSTRING_CLASS, Extents(span.data(), span.size()), Kind::String);
     a->opaquePart.strings = std::move(strings);
     return a;
 }
@@ -220,7 +239,7 @@ HostArray* newStringValue(boost::intrusive_ptr<StringArray> strings) {
 zxArray* copyArray(zxArray const* src, bool deep) {
     if (!src) return nullptr;
     HostArray const* s = impl(src);
-    Dims const dims = realDims(src);
+    Extents const dims = realDims(src);
     std::uint64_t const n = product(dims);
     switch (kindOf(src)) {
         case Kind::Object: {
@@ -247,7 +266,7 @@ zxArray* copyArray(zxArray const* src, bool deep) {
                                      : Tavenholt::String::StringElementPtr());
             }
             auto span = from.getDimensionsSpan();
-            return newStringValue(newStringArray(Dims(span.begin(), span.end()), std::move(elements)));
+            return newStringValue(newStringArray(span, std::move(elements)));
         }
         case Kind::Plain: break;
     }
@@ -377,7 +396,8 @@ void checkCreatable(zxClassID c, bool cellAllowed) {
 
 zxArray* createNumericMatrix(std::size_t m, std::size_t n, zxClassID classId) {
     checkCreatable(classId, false);
-    return newArray(classId, {m, n}, Kind::Plain);
+    std::uint64_t const dims[] = {m, n};
+    return newArray(classId, dims, Kind::Plain);
 }
 
 zxArray* createScalar(zxClassID classId, double value) {
@@ -430,13 +450,15 @@ template zxArray* createScalarOf<float>(float);
 template zxArray* createScalarOf<double>(double);
 
 zxArray* createCharArray(std::u16string const& text) {
-    HostArray* a = newArray(zxCHAR_CLASS, text.empty() ? Dims{0, 0} : Dims{1, text.size()}, Kind::Plain);
+    std::uint64_t const dims[] = {text.empty() ? 0u : 1u, text.size()};
+    HostArray* a = newArray(zxCHAR_CLASS, dims, Kind::Plain);
     if (!text.empty()) std::memcpy(a->data, text.data(), text.size() * sizeof(char16_t));
     return a;
 }
 
 zxArray* createStringArray(std::size_t m, std::size_t n, std::vector<std::optional<std::u16string>> const& elements) {
-    if (elements.size() != static_cast<std::size_t>(product({m, n})))
+    std::uint64_t const dims[] = {m, n};
+    if (elements.size() != static_cast<std::size_t>(product(dims)))
         hostError("InvalidArgument", "A " + std::to_string(m) + "-by-" + std::to_string(n) + " string array needs " +
                                          std::to_string(m * n) + " elements, not " + std::to_string(elements.size()) + ".");
     std::vector<Tavenholt::String::StringElementPtr> blocks;
@@ -444,7 +466,7 @@ zxArray* createStringArray(std::size_t m, std::size_t n, std::vector<std::option
     for (auto const& e : elements)
         blocks.push_back(e ? Tavenholt::String::StringElementPtr(new Tavenholt::String::StringElement(*e))
                            : Tavenholt::String::StringElementPtr());
-    return newStringValue(newStringArray({m, n}, std::move(blocks)));
+    return newStringValue(newStringArray(dims, std::move(blocks)));
 }
 
 zxArray* createNumericArrayND(std::vector<std::uint64_t> const& dims, zxClassID classId) {
@@ -483,7 +505,10 @@ std::string className(zxArray const* a) {
     }
 }
 
-std::vector<std::uint64_t> dimensions(zxArray const* a) { return realDims(a); }
+std::vector<std::uint64_t> dimensions(zxArray const* a) {
+    Extents const dims = realDims(a);
+    return {dims.begin(), dims.end()};
+}
 
 std::uint64_t numberOfElements(zxArray const* a) { return elementCount(a); }
 
@@ -557,7 +582,8 @@ void resetLegacyErrors() {
 // Object arrays -----------------------------------------------------------------
 
 zxArray* createObjectArray(std::size_t m, std::size_t n, std::string const* classIdText) {
-    HostArray* a = newArray(zxOBJECT_CLASS, {m, n}, Kind::Object);
+    std::uint64_t const dims[] = {m, n};
+    HostArray* a = newArray(zxOBJECT_CLASS, dims, Kind::Object);
     a->opaquePart.objectClass = classIdText;
     return a;
 }
@@ -566,6 +592,17 @@ bool isObjectArray(zxArray const* a) { return a && kindOf(a) == Kind::Object; }
 
 velk::COSInterface** objectSlots(zxArray const* a) {
     return isObjectArray(a) ? static_cast<velk::COSInterface**>(a->data) : nullptr;
+}
+
+velk::COSInterface** objectSlot(zxArray const* a, std::uint64_t index) {
+    if (!isObjectArray(a)) return nullptr;
+    std::uint64_t const n = a->flags & zxFLAG_DIMS_INCOMPLETE ? product(impl(a)->opaquePart.dims) : elementCount(a);
+    return index < n ? static_cast<velk::COSInterface**>(a->data) + index : nullptr;
+}
+
+ObjectElements objectElements(zxArray const* a) {
+    if (!isObjectArray(a)) return {};
+    return {static_cast<velk::COSInterface**>(a->data), elementCount(a), true};
 }
 
 std::string const* objectArrayClass(zxArray const* a) { return isObjectArray(a) ? impl(a)->opaquePart.objectClass : nullptr; }
@@ -657,7 +694,8 @@ std::string zxArrayToStdString(zxArray const* array) {
 }
 
 zxArray* zxCreateCellMatrix(std::size_t m, std::size_t n) {
-    return velk_host::zx::newArray(zxCELL_CLASS, {m, n}, velk_host::zx::Kind::Plain);
+    std::uint64_t const dims[] = {m, n};
+    return velk_host::zx::newArray(zxCELL_CLASS, dims, velk_host::zx::Kind::Plain);
 }
 
 void zxSetCell(zxArray* cell, std::size_t index, zxArray* value) {

@@ -114,6 +114,12 @@ public:
     std::vector<velk::COSMethodInfo*> findMethods(std::string const& classId, std::string const& name);
     std::vector<velk::COSMethodInfo*> findFunctions(std::string const& package, std::string const& name);
     velk::COSPropInfo* findProperty(std::string const& classId, std::string const& name);  // own or inherited
+    // The length of the longest class id or namespace name registered in
+    // the VVM: no longer name finds anything.
+    std::size_t longestName();
+    // The property of an object's class, own or inherited (also when that
+    // class is no longer registered; null for anything but an object array).
+    velk::COSPropInfo* findProperty(Value const& object, std::string const& name);
 
     // Calls (current VVM).  Errors are exceptions of the host family (host
     // refusals are velk::EHostError) or whatever the module threw.
@@ -124,6 +130,17 @@ public:
                           CallOptions options = {});
     CallResult callFunction(std::string const& package, std::string const& name, std::vector<Value> const& args,
                             CallOptions options = {});
+    // The argument count of the same calls, checked before their arguments
+    // are built (a script may give a million): each throws the call's own
+    // WrongInputCount error when no overload takes `given` arguments, and
+    // does nothing otherwise (the call reports every other fault itself).
+    void checkConstructCount(std::string const& classId, std::size_t given);
+    void checkMethodCount(Value const& object, std::string const& name, std::size_t given);
+    void checkStaticCount(std::string const& classId, std::string const& name, std::size_t given);
+    void checkFunctionCount(std::string const& package, std::string const& name, std::size_t given);
+
+    // Property access needs a registered class: after its package is gone
+    // an object's properties are refused ("UnregisteredClass").
     Value getProperty(Value const& object, std::string const& name);
     void setProperty(Value const& object, std::string const& name, Value const& value);
 

@@ -19,6 +19,9 @@ struct IdEmptyPolicy {};
 
 // The unique interned copy of the text (never null; "" for empty text).
 std::string const* internText(std::string_view text);
+// The interned copy of the text when there is one, else null; interns
+// nothing (lookups by names that may not exist).
+std::string const* findInterned(std::string_view text);
 
 }  // namespace internal
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -50,13 +51,17 @@ struct Registration {
 };
 
 struct VvmObjects {
-    explicit VvmObjects(int number) : vvm(number) {}
+    explicit VvmObjects(int number);
     VvmObjects(VvmObjects const&) = delete;
     VvmObjects& operator=(VvmObjects const&) = delete;
     ~VvmObjects();
 
     int vvm;
     bool tornDown = false;
+    // Changes whenever what lineage() or the repository answers may change
+    // (a class added or removed, a superclass, a type or a conversion added):
+    // what was kept from before is stale.  Unique across VVMs (reshape).
+    std::uint64_t shape;
 
     // Owners: everything ever added, freed only at teardown.
     std::vector<std::unique_ptr<PackageImpl>> packages;
@@ -131,6 +136,13 @@ public:
     std::vector<velk::COSInternedId> superclasses;  // in order of addition
     std::vector<velk::COSMethodInfo*> methods;      // owned, in order of addition
     std::vector<velk::COSPropInfo*> properties;     // owned, in order of addition
+    // Each method's name as first asked (a method info keeps its name):
+    // lookups by name read these instead of asking every method.  A view
+    // without data stands for a method without a name.
+    std::vector<std::string_view> methodNames;
+    // lineage()'s answer while owner.shape is lineageShape.
+    std::vector<ClassImpl*> lineageCache;
+    std::uint64_t lineageShape = ~std::uint64_t{0};
 };
 
 class InstanceImpl final : public velk::COSInterface {
@@ -183,6 +195,9 @@ private:
     InstanceImpl* nextPending_ = nullptr;
 };
 
+// Marks a change of the VVM's classes or types (a new, process-wide unique shape).
+void reshape(VvmObjects& objects) noexcept;
+
 // The host object behind an interface pointer, or null for a foreign one.
 InstanceImpl* asInstance(velk::COSInterface const* object) noexcept;
 
@@ -190,7 +205,16 @@ InstanceImpl* asInstance(velk::COSInterface const* object) noexcept;
 ClassImpl* findClass(VvmObjects& objects, velk::COSInternedId id, bool initialize = true);
 PackageImpl* findNamespace(VvmObjects& objects, velk::COSInternedId name);
 // The class and its ancestors, nearest first (breadth first, each once).
-std::vector<ClassImpl*> lineage(ClassImpl& cls);
+// Kept with the class until its VVM's classes change: valid until the next
+// lineage() of the class.
+std::vector<ClassImpl*> const& lineage(ClassImpl& cls);
+// The names of the class's methods, in their order (a view without data
+// for a method without a name).
+void askMethodNames(ClassImpl& cls);
+inline std::vector<std::string_view> const& methodNames(ClassImpl& cls) {
+    if (cls.methodNames.size() != cls.methods.size()) askMethodNames(cls);
+    return cls.methodNames;
+}
 // Whether the class id names the class or one of its ancestors.
 bool isA(VvmObjects& objects, velk::COSInternedId classId, velk::COSInternedId ancestor);
 // Fills every namespace added and not yet filled, in order of addition;

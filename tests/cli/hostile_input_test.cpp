@@ -1,0 +1,109 @@
+// Scripts a hostile user might write: chains of a hundred thousand links,
+// calls with a million arguments, objects carried across VVMs and kept past
+// the end of their package.  Each ends with its result or one clear error
+// line, in time linear in its length and without deep recursion.
+#include "script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+
+namespace velk_host::cli {
+namespace {
+
+constexpr std::size_t kLinks = 100000;
+
+std::string repeat(std::string const& piece, std::size_t n, std::string const& separator = "") {
+    std::string s;
+    s.reserve(n * (piece.size() + separator.size()));
+    for (std::size_t i = 0; i < n; ++i) s += (i ? separator : "") + piece;
+    return s;
+}
+
+class HostileInput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { startHost(VELK_MODULE_PATH); }
+
+    struct Case {
+        char const* name;
+        std::string script;
+        std::string output;
+    };
+    static void expectTranscripts(std::initializer_list<Case> cases) {
+        for (Case const& c : cases) {
+            std::istringstream in(c.script);
+            std::ostringstream out;
+            runScript(in, out, "-", false);
+            EXPECT_EQ(out.str(), c.output) << c.name;
+        }
+    }
+};
+
+TEST_F(HostileInput, PostfixChainsOfAHundredThousandLinksRunLinkByLink) {
+    expectTranscripts({
+        {"indexing a scalar again and again", "x = int32(7);\nx" + repeat("(1)", kLinks) + "\n", "7 (int32)\n"},
+        {"a brace chain stops at its first bad link",
+         "c = {1};\nc" + repeat("{1}", kLinks) + "\n", "error: velk-host:index: x{i} needs a cell, not a 1x1 double\n"},
+        {"calls through a node that is its own left child",
+         "n = velk_factory.BinaryGraphNode();\nn.setLeft(n)\nsame(n" + repeat(".getLeft()", kLinks) + ", n)\n", "true\n"},
+        {"a chain starting with a constructor call",
+         "same(velk_factory.CppClass(int32(1))" + repeat(".foo(int32(2))", kLinks) + ", 1)\n", "false\n"},
+    });
+}
+
+TEST_F(HostileInput, DottedChainsResolveInOnePass) {
+    std::string const undefined = "nothing" + repeat(".x", kLinks);
+    expectTranscripts({
+        {"a dotted chain of methods without arguments",
+         "n = velk_factory.BinaryGraphNode();\nn.setLeft(n)\nm = n" + repeat(".getLeft", kLinks) + ";\nsame(m, n)\n", "true\n"},
+        {"a dotted chain whose second link has no object",
+         "a = velk_factory.Adder(int32(1));\na" + repeat(".getSum", kLinks) + "\n",
+         "error: velk-host:type: '.getSum' needs an object, not a 1x1 int32\n"},
+        {"a dotted chain after a class name",
+         "velk_factory.Adder" + repeat(".getSum", kLinks) + "\n",
+         "error: VELK:host:UnknownMethod: The class 'velk_factory.Adder' has no static method 'getSum'.\n"},
+        {"a dotted chain that names nothing",
+         undefined + "\n", "error: velk-host:undefined: '" + undefined + "' is not a variable, class, static method or package function\n"},
+    });
+}
+
+// Each argument would print "success!" if it were built.
+TEST_F(HostileInput, ArgumentCountsAreCheckedBeforeTheArgumentsAreBuilt) {
+    std::string const noisy = repeat("velk_factory.testPkgStuff()", 21, ", ");
+    expectTranscripts({
+        {"a million arguments to a constructor", "velk_factory.Adder(" + repeat("1", 1000000, ",") + ")\n",
+         "error: VELK:host:WrongInputCount: The constructor of velk_factory.Adder takes 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, "
+         "13, 14, 15, 16, 17, 18, 19 or 20 inputs, not 1000000.\n"},
+        {"a constructor", "velk_factory.Adder(" + noisy + ")\n",
+         "error: VELK:host:WrongInputCount: The constructor of velk_factory.Adder takes 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, "
+         "13, 14, 15, 16, 17, 18, 19 or 20 inputs, not 21.\n"},
+        {"a method", "a = velk_factory.Adder();\na.getSum(" + noisy + ")\n",
+         "error: VELK:host:WrongInputCount: The method 'getSum' of velk_factory.Adder takes 0 inputs, not 21.\n"},
+        {"a static method", "velk_factory.Item.getCount(" + noisy + ")\n",
+         "error: VELK:host:WrongInputCount: The static method 'getCount' of velk_factory.Item takes 0 inputs, not 21.\n"},
+        {"a package function", "velk_factory.SomeTestMethod(" + noisy + ")\n",
+         "error: VELK:host:WrongInputCount: The function 'SomeTestMethod' of velk_factory takes 0 inputs, not 21.\n"},
+        {"a conversion", "int32(" + noisy + ")\n", "error: velk-host:arguments: int32 takes 1 argument, not 21\n"},
+        {"an index", "x = 1;\nx(" + noisy + ")\n", "error: velk-host:index: x(i) takes one index\n"},
+    });
+}
+
+TEST_F(HostileInput, ObjectsOfAnotherVvmAreNotConcatenated) {
+    expectTranscripts({{"either order",
+                        "vvm 5\na = velk_factory.Adder(int32(1));\nvvm 6\nb = velk_factory.Adder(int32(2));\n[a, b]\n[b, a]\n[b, b];\n",
+                        "error: VELK:host:ForeignObject: Concatenation: element 1: the object belongs to another VVM.\n"
+                        "error: VELK:host:ForeignObject: Concatenation: element 2: the object belongs to another VVM.\n"}});
+}
+
+TEST_F(HostileInput, PropertiesOfAClassNoLongerRegisteredAreRefused) {
+    std::string const gone = "error: VELK:host:UnregisteredClass: The property 'Int': the class 'velk_factory.Prop' of the "
+                             "object is no longer registered.\n";
+    expectTranscripts({{"read and write after terminate",
+                        "vvm 7\np = velk_factory.Prop();\np.Int = 3\np.Int\nterminate\np.Int\np.Int = 4\n",
+                        "3 (int32)\n" + gone + gone}});
+}
+
+}  // namespace
+}  // namespace velk_host::cli
