@@ -48,7 +48,7 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     registerP1AndP3Namespaces(package);  // 9
     initNestedNamespaces();  // 10
     registerProp(package);  // 11
-    // 12: registerSignatures1(package);
+    registerSignatures1(package);  // 12
     // 13: registerSignatures2(package);
     // 14: registerBasicClasses(package);
     registerWeek(package);  // 15
