@@ -1,7 +1,7 @@
 // The call-overhead cases shared by the benchmark program and by the
 // instruction counter (bench/instructions.sh).
 //
-// Four native functions, each called four ways:
+// Native functions, each called four ways:
 //   (a) Direct       the native function itself
 //   (b) Framework    the framework's method object (impl::MethodImpl), invoke on prepared slots
 //   (c) HandWritten  a method info written by hand on the host's bases (as CppClass is), invoke
@@ -14,11 +14,15 @@
 
 #include <velk_host/runtime.hpp>
 
+#include <velk/factory/wrappable.hpp>
+
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -40,14 +44,69 @@ double mix(double a, double b, double c) noexcept;
 // std::string (), a static method.
 std::string label();
 
-enum class Fn { IntMember, Static3, String, ObjectPtr };
+// The cells of the signature matrix (velk_factory.Signatures1): K doubles in,
+// K out, as a static function and as a member of an object bound through its
+// full::Wrappable part.  Instantiated for K = 0, 1, 10 and 20.
+template <class... D>
+double matrixStatic(D... inputs) noexcept;
+class MatrixSelf : public velk::factory::full::Wrappable {
+public:
+    template <class... D>
+    double method(D... inputs) noexcept;
+};
+
+enum class Fn {
+    IntMember,
+    Static3,
+    String,
+    ObjectPtr,
+    MatrixStatic0,
+    MatrixStatic1,
+    MatrixStatic10,
+    MatrixStatic20,
+    MatrixMember0,
+    MatrixMember1,
+    MatrixMember10,
+    MatrixMember20,
+};
+inline constexpr Fn allFunctions[] = {Fn::IntMember,      Fn::Static3,        Fn::String,         Fn::ObjectPtr,
+                                      Fn::MatrixStatic0,  Fn::MatrixStatic1,  Fn::MatrixStatic10, Fn::MatrixStatic20,
+                                      Fn::MatrixMember0,  Fn::MatrixMember1,  Fn::MatrixMember10, Fn::MatrixMember20};
 enum class Path { Direct, Framework, HandWritten, Dispatch };
+
+// The inputs of a matrix case and whether it is a member.
+constexpr std::size_t matrixInputs(Fn f) {
+    switch (f) {
+        case Fn::MatrixStatic1: case Fn::MatrixMember1: return 1;
+        case Fn::MatrixStatic10: case Fn::MatrixMember10: return 10;
+        case Fn::MatrixStatic20: case Fn::MatrixMember20: return 20;
+        default: return 0;
+    }
+}
+constexpr bool isMatrix(Fn f) { return f >= Fn::MatrixStatic0; }
+constexpr bool isMatrixMember(Fn f) { return f >= Fn::MatrixMember0; }
+
+// A direct call of a matrix cell with the doubles x, x + 1, ...
+template <std::size_t>
+using MatrixDouble = double;
+template <bool Member, std::size_t... I>
+double callMatrix(MatrixSelf& self, double x, std::index_sequence<I...>) {
+    if constexpr (Member)
+        return self.method(MatrixDouble<I>(x + I)...);
+    else
+        return matrixStatic(MatrixDouble<I>(x + I)...);
+}
+template <bool Member, std::size_t K>
+double callMatrix(MatrixSelf& self, double x) {
+    return callMatrix<Member>(self, x, std::make_index_sequence<K>());
+}
 
 char const* fnName(Fn f);
 char const* pathName(Path p);
 
-// A VVM of its own with the class "BenchCounter" (both kinds of method
-// objects), two bound counters and the prepared slots of every case.
+// A VVM of its own with the classes "BenchCounter" and "BenchMatrix" (both
+// kinds of method objects), two bound counters, the matrix's object and the
+// prepared slots of every case.
 class CallSetup {
 public:
     CallSetup();
@@ -60,6 +119,7 @@ public:
 
     Counter a{40};
     Counter b{2};
+    MatrixSelf self;  // the object of the matrix's member cells
 
 private:
     struct Slots {
@@ -67,14 +127,15 @@ private:
         velk::COSMethodInfo* handWritten = nullptr;
         std::vector<velk::COSValue> in;
         std::string method;          // name for the dispatch
+        std::string classId = "BenchCounter";
         bool isStatic = false;
         std::vector<velk_host::Value> args;
     };
     Slots& slots(Fn f) { return slots_[static_cast<int>(f)]; }
     inline void invoke(Fn f, velk::COSMethodInfo* m);
 
-    velk_host::Value objectA_, objectB_;
-    Slots slots_[4];
+    velk_host::Value objectA_, objectB_, matrixObject_;
+    Slots slots_[std::size(allFunctions)];
     int previousVvm_ = 0;
     int vvm_ = 0;
     int sink_ = 0;
@@ -88,7 +149,7 @@ inline void CallSetup::invoke(Fn f, velk::COSMethodInfo* m) {
     m->invoke(nullptr, &nOut, out, static_cast<int>(s.in.size()), s.in.data());
     if (f == Fn::String)
         matrix::destroyArray(out[0].array());
-    else if (f == Fn::Static3)
+    else if (f == Fn::Static3 || isMatrix(f))
         dsink_ += out[0].as<double>();
     else
         sink_ += out[0].as<int>();
@@ -102,6 +163,14 @@ inline void CallSetup::call(Fn f, Path p) {
                 case Fn::Static3: dsink_ += mix(1.5, dsink_ * 0.0, 3.0); break;
                 case Fn::String: sink_ += static_cast<int>(label().size()); break;
                 case Fn::ObjectPtr: sink_ += a.combine(&b); break;
+                case Fn::MatrixStatic0: dsink_ += callMatrix<false, 0>(self, dsink_ * 0.0); break;
+                case Fn::MatrixStatic1: dsink_ += callMatrix<false, 1>(self, dsink_ * 0.0); break;
+                case Fn::MatrixStatic10: dsink_ += callMatrix<false, 10>(self, dsink_ * 0.0); break;
+                case Fn::MatrixStatic20: dsink_ += callMatrix<false, 20>(self, dsink_ * 0.0); break;
+                case Fn::MatrixMember0: dsink_ += callMatrix<true, 0>(self, dsink_ * 0.0); break;
+                case Fn::MatrixMember1: dsink_ += callMatrix<true, 1>(self, dsink_ * 0.0); break;
+                case Fn::MatrixMember10: dsink_ += callMatrix<true, 10>(self, dsink_ * 0.0); break;
+                case Fn::MatrixMember20: dsink_ += callMatrix<true, 20>(self, dsink_ * 0.0); break;
             }
             break;
         // One code path for both method infos, so that the harness costs
@@ -111,8 +180,8 @@ inline void CallSetup::call(Fn f, Path p) {
         case Path::Dispatch: {
             Slots& s = slots(f);
             velk_host::Runtime& rt = velk_host::Runtime::instance();
-            velk_host::CallResult r = s.isStatic ? rt.callStatic("BenchCounter", s.method, s.args)
-                                                 : rt.callMethod(objectA_, s.method, s.args);
+            velk_host::CallResult r = s.isStatic ? rt.callStatic(s.classId, s.method, s.args)
+                                                 : rt.callMethod(isMatrix(f) ? matrixObject_ : objectA_, s.method, s.args);
             sink_ += static_cast<int>(r.outputs.size());
             break;
         }

@@ -33,6 +33,14 @@ int const registered = [] {
     registerFunction<Fn::Static3>();
     registerFunction<Fn::String>();
     registerFunction<Fn::ObjectPtr>();
+    registerFunction<Fn::MatrixStatic0>();
+    registerFunction<Fn::MatrixStatic1>();
+    registerFunction<Fn::MatrixStatic10>();
+    registerFunction<Fn::MatrixStatic20>();
+    registerFunction<Fn::MatrixMember0>();
+    registerFunction<Fn::MatrixMember1>();
+    registerFunction<Fn::MatrixMember10>();
+    registerFunction<Fn::MatrixMember20>();
     return 0;
 }();
 

@@ -24,9 +24,11 @@ total() {  # FUNCTION PATH N -> instructions collected
     sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
-functions=("int(int) member" "double(double,double,double) static" "std::string() static" "int(Counter const*) member")
+functions=("int(int) member" "double(double,double,double) static" "std::string() static" "int(Counter const*) member"
+           "matrix staticMethod0" "matrix staticMethod1" "matrix staticMethod10" "matrix staticMethod20"
+           "matrix method0" "matrix method1" "matrix method10" "matrix method20")
 printf '%-38s %10s %10s %10s %10s  %8s\n' "instructions per call" "(a)" "(b)" "(c)" "(d)" "(b)/(c)"
-for f in 0 1 2 3; do
+for f in "${!functions[@]}"; do
   per=()
   for p in 0 1 2 3; do
     lo=$(total "$f" "$p" "$few")

@@ -418,14 +418,31 @@ private:
     }
 
     // Arguments for a method: its own count (sometimes one more or less for
-    // the checked dispatch, which refuses them).
+    // the checked dispatch, which refuses them); half of the time each of the
+    // type its signature declares, so that calls of many inputs get through
+    // the checked dispatch too.
     std::vector<Value> arguments(Method const* m, bool exactCount) {
-        std::size_t count = m ? m->in.size() - ((m && !m->isStatic && !m->constructor && !m->in.empty()) ? 1 : 0)
-                              : b_.below(4);
+        std::size_t const object = (m && !m->isStatic && !m->constructor && !m->in.empty()) ? 1 : 0;
+        std::size_t count = m ? m->in.size() - object : b_.below(4);
         if (!exactCount && b_.below(8) == 0) count = count + 1 - 2 * b_.below(2) * (count > 0);
+        bool const typed = m && b_.below(2) == 0;
         std::vector<Value> args;
-        for (std::size_t i = 0; i < count; ++i) args.push_back(anyValue(2));
+        for (std::size_t i = 0; i < count; ++i)
+            args.push_back(typed && object + i < m->in.size() ? typedValue(m->in[object + i].type) : anyValue(2));
         return args;
+    }
+
+    // A value of a declared input type: a number of that class, a text, or
+    // an object of the class from the pool.
+    Value typedValue(std::string const& type) {
+        if (type == "double scalar") return Value::number(interestingDouble(b_));
+        if (isNumberType(type)) return numeric();
+        if (type == "char") return chars();
+        std::vector<Value const*> objects;
+        for (Value const& v : pool_)
+            if (v && omIsVELK(v.get()) && omGetArrayClassID(v.get()).str() == type) objects.push_back(&v);
+        if (!objects.empty() && b_.below(4) != 0) return *objects[b_.below(objects.size())];
+        return anyValue(2);
     }
 
     velk_host::CallOptions options(bool checked) {

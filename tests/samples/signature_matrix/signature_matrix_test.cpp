@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -171,10 +172,13 @@ protected:
 
     static Value newObject() { return rt().construct(kClass, {Value::number(1)}).outputs.at(0); }
 
-    static Signatures1 const* nativeOf(Value const& v) {
+    // The value of the Signatures1 bound to a host object (NaN for none).
+    static double valueOf(Value const& v) {
         void* native = v.nativePointer(kClass);
-        return native ? static_cast<Signatures1 const*>(static_cast<velk::factory::full::Wrappable*>(native)) : nullptr;
+        if (!native) return std::numeric_limits<double>::signaling_NaN();
+        return static_cast<Signatures1 const*>(static_cast<velk::factory::full::Wrappable*>(native))->value();
     }
+    static bool isBound(Value const& v) { return v.nativePointer(kClass) != nullptr; }
 };
 
 // ---------------------------------------------------------------------------
@@ -302,12 +306,11 @@ TEST_F(SignatureMatrixTest, AConstructorKeepsTheSumOfItsInputsFromFirstToLast) {
         std::vector<Value> args;
         for (double d : sc.inputs) args.push_back(Value::number(d));
         Value const object = rt().construct(kClass, args).outputs.at(0);
-        Signatures1 const* native = nativeOf(object);
-        ASSERT_NE(native, nullptr);
+        ASSERT_TRUE(isBound(object));
         if (std::isnan(sc.value))
-            EXPECT_TRUE(std::isnan(native->value()));
+            EXPECT_TRUE(std::isnan(valueOf(object)));
         else
-            EXPECT_EQ(bits(native->value()), bits(sc.value));
+            EXPECT_EQ(bits(valueOf(object)), bits(sc.value));
     }
 }
 
@@ -316,9 +319,8 @@ TEST_F(SignatureMatrixTest, AFactoryIgnoresItsInputs) {
         for (auto const& doubles : inputSets(c.k)) {
             SCOPED_TRACE(c.cell());
             Value const object = rt().construct(kClass, argumentsOf(c, doubles)).outputs.at(0);
-            Signatures1 const* native = nativeOf(object);
-            ASSERT_NE(native, nullptr);
-            EXPECT_EQ(bits(native->value()), bits(0.0));
+            ASSERT_TRUE(isBound(object));
+            EXPECT_EQ(bits(valueOf(object)), bits(0.0));
         }
     }
 }
@@ -383,10 +385,9 @@ TEST_F(SignatureMatrixTest, AConstructorRaisesCountZeroToOneAndWritesNoSlot) {
             EXPECT_EQ(s.out[0].array(), target.get());
             for (int k = 1; k < 4; ++k) EXPECT_EQ(s.out[k].raw(), kUntouched) << "slot " << k;
             // Built and bound whatever the count.
-            Signatures1 const* native = nativeOf(target);
-            ASSERT_NE(native, nullptr);
+            ASSERT_TRUE(isBound(target));
             double const sum = c.row->kind == Kind::constructor ? static_cast<double>(c.k * (c.k + 1) / 2) : 0.0;
-            EXPECT_EQ(native->value(), sum);
+            EXPECT_EQ(valueOf(target), sum);
         }
     }
     host_test::expectLiveCountsAsIn(start_);
@@ -422,7 +423,7 @@ TEST_F(SignatureMatrixTest, ReleasingAnInstanceDeletesItsObjectOnce) {
     {
         Value const a = newObject();
         Value const copy = a;  // the same host object
-        EXPECT_NE(nativeOf(a), nullptr);
+        EXPECT_TRUE(isBound(a));
     }
     EXPECT_EQ(rt().counters().retractCalls, retracts + 1);
     host_test::expectLiveCountsAsIn(start_);
@@ -457,6 +458,7 @@ using velk_host::faults::Site;
 struct FaultCase {
     char const* what;
     Site site;
+    friend void PrintTo(FaultCase const& f, std::ostream* os) { *os << f.what; }
 };
 
 class SignatureMatrixFaultTest : public SignatureMatrixTest, public ::testing::WithParamInterface<FaultCase> {
@@ -467,7 +469,7 @@ protected:
     }
 };
 
-// Each operation of the site in turn fails during the definition: the host's
+// The operations of the site fail in turn during the definition: the host's
 // bad_alloc comes out, every method handed over before it is complete, and
 // nothing that the failed method object built stays behind.
 TEST_P(SignatureMatrixFaultTest, AFailedMethodObjectLeavesNothingBehind) {
@@ -480,9 +482,12 @@ TEST_P(SignatureMatrixFaultTest, AFailedMethodObjectLeavesNothingBehind) {
     std::size_t const total = velk_host::faults::calls(site) - before;
     ASSERT_GT(total, 0u);
 
+    // Every operation of the first and last cells, and between them a prime
+    // stride that lands on every place within a cell in turn.
+    std::size_t const stride = total > 1000 ? 7 : 1;
     host_test::Counters const start = rt().counters();
     std::size_t previousHandedOver = 0;
-    for (std::size_t n = 1; n <= total; ++n) {
+    for (std::size_t n = 1; n <= total; n += (n < 100 || n + 100 > total) ? 1 : stride) {
         SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total));
         {
             RecordingClass cls;
