@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace bench {
 
@@ -28,21 +31,12 @@ void registerFunction() {
     benchmark::RegisterBenchmark(caseName(F, Path::Dispatch).c_str(), &callCase<F, Path::Dispatch>);
 }
 
-int const registered = [] {
-    registerFunction<Fn::IntMember>();
-    registerFunction<Fn::Static3>();
-    registerFunction<Fn::String>();
-    registerFunction<Fn::ObjectPtr>();
-    registerFunction<Fn::MatrixStatic0>();
-    registerFunction<Fn::MatrixStatic1>();
-    registerFunction<Fn::MatrixStatic10>();
-    registerFunction<Fn::MatrixStatic20>();
-    registerFunction<Fn::MatrixMember0>();
-    registerFunction<Fn::MatrixMember1>();
-    registerFunction<Fn::MatrixMember10>();
-    registerFunction<Fn::MatrixMember20>();
+template <std::size_t... I>
+int registerAll(std::index_sequence<I...>) {
+    (registerFunction<allFunctions[I]>(), ...);
     return 0;
-}();
+}
+int const registered = registerAll(std::make_index_sequence<std::size(allFunctions)>());
 
 }  // namespace
 
