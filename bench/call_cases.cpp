@@ -2,8 +2,11 @@
 // objects and its hand-written method infos, and the prepared slots.
 #include "call_cases.hpp"
 
+#include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_text.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>

@@ -6,6 +6,8 @@
 
 #include <velk/factory/registry.hpp>
 
+#include "registry_map.hpp"
+
 #include <velk_host/runtime.hpp>
 
 #include <benchmark/benchmark.h>

@@ -16,4 +16,12 @@ char const* VelkFactoryClassInfo::getDetailedDescription() const { return getDes
 
 bool VelkFactoryClassInfo::isClassValid() { return true; }
 
+VelkFactoryClassInfo::Removal VelkFactoryClassInfo::unbind(void const* data) noexcept {
+    try {
+        return basic::BindingRegistry::removeEntry(data);
+    } catch (...) {
+        return Removal::pinned;
+    }
+}
+
 }  // namespace velk::factory

@@ -1,7 +1,8 @@
 // The out-of-line parts of the value conversions: everything that calls the
 // host's array, object and registry functions, so that the inline templates
 // of the method objects stay small.
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/convert_text.hpp>
+#include <velk/factory/detail/conv.hpp>
 
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
@@ -108,11 +109,6 @@ std::set<std::u16string> u16StringSetFrom(zxArray const* array) { return extract
 zxArray* stringCell(std::vector<std::string> const& strings) { return createStringCell(strings); }
 zxArray* stringCell(std::vector<std::u16string> const& strings) { return createStringCell(strings); }
 zxArray* stringCell(std::set<std::u16string> const& strings) { return createStringCell(strings); }
-
-void acquire(full::Shareable* object) { full::acquireReference(object); }
-void acquire(boost::shared_ptr<full::Shareable> const& pointer) { full::acquireReference(pointer); }
-void acquire(full::StdShareable* object) { full::acquireReference(object); }
-void acquire(std::shared_ptr<full::StdShareable> const& pointer) { full::acquireReference(pointer); }
 
 void addArrayReference(zxArray* array) noexcept {
     if (!array) return;

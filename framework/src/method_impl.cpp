@@ -2,6 +2,8 @@
 // registration helpers.
 #include <velk/factory/method_impl.hpp>
 
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_text.hpp>
 #include <velk/factory/data_types.hpp>
 
 namespace velk::factory {

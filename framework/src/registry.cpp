@@ -4,6 +4,8 @@
 #include <velk/factory/per_vvm.hpp>
 #include <velk/factory/wrappable.hpp>
 
+#include "registry_map.hpp"
+
 #include <velk/factory/full/bases.hpp>
 
 #include <ut/ut.hpp>
@@ -65,14 +67,22 @@ void insertEntry(void* object, velk::COSInterface* hostObject, OwnedObjectDelete
     entry.release();
 }
 
+// Whether the registry may change now.
+bool mayChange() { return detail::PerVvmStorage::isRequiredContextActive(); }
+
 // Takes the entry of the object out of the map, when the registry may change
-// now; the caller frees it.
-std::unique_ptr<RegistryEntry> takeEntry(void const* object) {
-    if (!detail::PerVvmStorage::isRequiredContextActive()) return nullptr;
+// now; the caller frees it.  pinned tells whether an entry stayed because it
+// may not.
+std::unique_ptr<RegistryEntry> takeEntry(void const* object, bool& pinned) {
+    pinned = false;
     RegistryMap* map = existingMap();
     if (!map) return nullptr;
     auto it = map->find(object);
     if (it == map->end()) return nullptr;
+    if (!mayChange()) {
+        pinned = true;
+        return nullptr;
+    }
     std::unique_ptr<RegistryEntry> entry(it->second);
     map->erase(it);
     return entry;
@@ -195,24 +205,29 @@ velk::COSInterface* BindingRegistry::find(void const* const object) {
     return entry ? entry->hostObject : nullptr;
 }
 
-bool BindingRegistry::canRemove(void const* const object) {
-    return detail::PerVvmStorage::isRequiredContextActive() && contains(object);
-}
+bool BindingRegistry::canRemove(void const* const object) { return mayChange() && contains(object); }
+
+bool BindingRegistry::isPinned(void const* const object) { return !mayChange() && contains(object); }
 
 BindingRegistry::Removal BindingRegistry::removeEntry(void const* const object) {
-    std::unique_ptr<RegistryEntry> entry = takeEntry(object);
-    if (!entry) return Removal::none;
+    bool pinned = false;
+    std::unique_ptr<RegistryEntry> entry = takeEntry(object, pinned);
+    if (!entry) return pinned ? Removal::pinned : Removal::none;
     if (!entry->ownedDeleter) return Removal::removed;
     deleteOwnedObject(*entry);
     return Removal::removedAndDeleted;
 }
 
-bool BindingRegistry::remove(void const* const object) { return removeEntry(object) != Removal::none; }
+bool BindingRegistry::remove(void const* const object) {
+    Removal const removal = removeEntry(object);
+    return removal == Removal::removed || removal == Removal::removedAndDeleted;
+}
 
 bool BindingRegistry::release(void const* const object) { return remove(object); }
 
 bool BindingRegistry::retract(void const* const object) {
-    std::unique_ptr<RegistryEntry> entry = takeEntry(object);
+    bool pinned = false;
+    std::unique_ptr<RegistryEntry> entry = takeEntry(object, pinned);
     if (!entry) return false;
     if (!entry->retracted) {
         entry->retracted = true;
@@ -239,10 +254,6 @@ void BindingRegistry::hijack(void const* const oldObject, void* newObject, velk:
     OwnedObjectDeleter const keep = newObject == oldObject ? std::exchange(old->ownedDeleter, nullptr) : nullptr;
     insertEntry(newObject, old->hostObject, keep);
     deleteOwnedObject(*old);
-}
-
-bool BindingRegistry::isPinned(void const* const object) {
-    return contains(object) && !canRemove(object);
 }
 
 }  // namespace basic

@@ -3,8 +3,10 @@
 // in that storage, and the release frees it again.
 #include "registrars.hpp"
 
+#include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/registry.hpp>
 
@@ -63,14 +65,10 @@ public:
     // Uninitialized storage for one Adder; a constructor builds it there.
     void* allocateInstanceData() override { return ::operator new(sizeof(Adder)); }
 
-    void releaseInstanceData(void* unused, void* data) override {
-        HandleClassInfo<Adder, 0>::releaseInstanceData(unused, data);
-        // An entry that could not be removed (the host's required context is
-        // not active) still names the storage: it is kept then, never freed
-        // under the registry.
-        if (data && basic::BindingRegistry::contains(data))
-            return;
-        ::operator delete(data);  // Adder is trivially destructible
+    // The storage goes with the binding, unless the binding is pinned.
+    void releaseInstanceData(void*, void* data) override {
+        if (basic::BindingRegistry::mayFree(unbind(data)))
+            ::operator delete(data);  // Adder is trivially destructible
     }
 
 private:

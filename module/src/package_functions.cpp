@@ -4,6 +4,8 @@
 #include "package_functions.hpp"
 #include "registrars.hpp"
 
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_text.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/registry.hpp>
 

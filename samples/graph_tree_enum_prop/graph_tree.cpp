@@ -5,6 +5,8 @@
 #include "registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 

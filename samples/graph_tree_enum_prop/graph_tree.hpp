@@ -10,7 +10,7 @@
 // nodes alive until the VVM goes (see docs/samples.md).
 #pragma once
 
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/binding.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/registry.hpp>
 #include <velk/factory/wrappable.hpp>

@@ -3,7 +3,10 @@
 
 #include "registrars.hpp"
 
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/binding.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_text.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
@@ -81,15 +84,10 @@ public:
     char const* getName() const override { return "Prop"; }
     void initializeClass(velk::COSClass* cls, velk::COSClient const* client) override;
     void* allocateInstanceData() override { return nullptr; }
-    // Deleting the Prop retracts its binding.  While its entry cannot go
-    // (the required context is not active) the Prop is kept rather than
-    // freed under it.
+    // Deleting the Prop retracts its binding; a pinned Prop is kept.
     void releaseInstanceData(void*, void* data) override {
-        if (!data)
-            return;
-        if (basic::BindingRegistry::contains(data) && !basic::BindingRegistry::canRemove(data))
-            return;
-        delete static_cast<Prop*>(static_cast<full::Wrappable*>(data));
+        if (data && !basic::BindingRegistry::isPinned(data))
+            delete static_cast<Prop*>(static_cast<full::Wrappable*>(data));
     }
     bool isClassValid() override { return true; }
     bool isHandleClass() override { return true; }

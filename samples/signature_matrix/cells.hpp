@@ -16,7 +16,10 @@
 
 #include "signatures1.hpp"
 
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/binding.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_text.hpp>
 #include <velk/factory/method_impl.hpp>
 
 #include <cstddef>

@@ -3,8 +3,11 @@
 
 #include "registrars.hpp"
 
+#include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_text.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 

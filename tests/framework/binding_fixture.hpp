@@ -7,6 +7,8 @@
 #include <velk/factory/per_vvm.hpp>
 #include <velk/factory/registry.hpp>
 
+#include "registry_map.hpp"
+
 #include <velk_host/runtime.hpp>
 
 #include "host_test_support.hpp"

@@ -3,8 +3,16 @@
 // must keep memory a registry entry still names and must not throw.
 #include "binding_fixture.hpp"
 
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/binding.hpp>
+#include <velk/factory/class_info.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_shared.hpp>
+#include <velk/factory/shareable.hpp>
+#include <velk/factory/shared_class_info.hpp>
+#include <velk/factory/value_storage.hpp>
 #include <velk/factory/wrappable.hpp>
+
+#include "shared_registry.hpp"
 
 #include <boost/make_shared.hpp>
 

@@ -1,7 +1,12 @@
 // The value conversions, both ways, applied directly to value slots.
 #include "method_test_support.hpp"
 
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/convert_arrays.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_shared.hpp>
+#include <velk/factory/convert_text.hpp>
+#include <velk/factory/registry.hpp>
 
 #include <cmath>
 #include <cstdint>

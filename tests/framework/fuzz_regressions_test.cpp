@@ -1,5 +1,7 @@
 // Faults the fuzz target (fuzz/) found in the framework, each as the input
 // that showed it.
+#include <velk/factory/convert_arrays.hpp>
+#include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>
 

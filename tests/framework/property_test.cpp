@@ -3,6 +3,10 @@
 // objects of a small test class.
 #include <velk/factory/property.hpp>
 
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_text.hpp>
+
 #include "binding_fixture.hpp"
 
 #include <velk/factory/data_types.hpp>

@@ -186,16 +186,6 @@ TEST_F(RegistryTest, HijackRebindsTheHostObject) {
     EXPECT_EQ(bound.object()->getNativePointer(id(kPlain)), &unrelated);
 }
 
-TEST_F(RegistryTest, CanRemoveAnswersWhetherRemoveWouldEraseNow) {
-    Plain bound;
-    Plain loose;
-    Array a = announce(&bound);
-    EXPECT_TRUE(BindingRegistry::canRemove(&bound));
-    EXPECT_FALSE(BindingRegistry::canRemove(&loose));
-    runtime().setRequiredContextActive(false);
-    EXPECT_FALSE(BindingRegistry::canRemove(&bound));
-    runtime().setRequiredContextActive(true);
-}
 
 // Objects the binding owns: only the end of their entry deletes them.
 struct Owned {
@@ -205,6 +195,53 @@ struct Owned {
         delete static_cast<Plain*>(object);
     }
 };
+
+// The pinned rule: what a release path may do with an object, by whether it
+// is bound, owned by its entry, and whether the required context is active.
+TEST_F(RegistryTest, RemoveEntryTellsWhetherTheObjectIsPinnedRemovedOrDeleted) {
+    using Removal = BindingRegistry::Removal;
+    struct Case {
+        char const* name;
+        bool bound;
+        bool owned;
+        bool contextActive;
+        bool canRemove;
+        bool pinned;
+        Removal removal;
+        bool mayFree;
+    };
+    Case const cases[] = {
+        {"an unbound object", false, false, true, false, false, Removal::none, true},
+        {"an unbound object, context inactive", false, false, false, false, false, Removal::none, true},
+        {"a bound object", true, false, true, true, false, Removal::removed, true},
+        {"a bound object, context inactive", true, false, false, false, true, Removal::pinned, false},
+        {"an owned copy", true, true, true, true, false, Removal::removedAndDeleted, false},
+        {"an owned copy, context inactive", true, true, false, false, true, Removal::pinned, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int const deletedBefore = Owned::deleted;
+        auto* object = new Plain;
+        Array host;
+        if (c.bound)
+            host = Array(c.owned ? BindingRegistry::announceOwned(object, id(kPlain), &Owned::destroy)
+                                 : BindingRegistry::announce(object, id(kPlain)));
+        runtime().setRequiredContextActive(c.contextActive);
+        EXPECT_EQ(BindingRegistry::canRemove(object), c.canRemove);
+        EXPECT_EQ(BindingRegistry::isPinned(object), c.pinned);
+        Removal const removal = BindingRegistry::removeEntry(object);
+        EXPECT_EQ(removal, c.removal);
+        EXPECT_EQ(BindingRegistry::mayFree(removal), c.mayFree);
+        // A pinned entry is still there, unchanged.
+        EXPECT_EQ(BindingRegistry::contains(object), c.pinned);
+        runtime().setRequiredContextActive(true);
+        if (c.pinned) {
+            EXPECT_EQ(BindingRegistry::removeEntry(object), c.owned ? Removal::removedAndDeleted : Removal::removed);
+        }
+        if (!c.owned) delete object;
+        EXPECT_EQ(Owned::deleted, deletedBefore + (c.owned ? 1 : 0));
+    }
+}
 
 TEST_F(RegistryTest, AnOwnedObjectGoesWithItsRemovedOrMovedEntryButNotWithARetract) {
     int const before = Owned::deleted;

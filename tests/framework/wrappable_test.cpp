@@ -3,7 +3,10 @@
 #include "binding_fixture.hpp"
 
 #include <velk/factory/full/bases.hpp>
+#include <velk/factory/shareable.hpp>
 #include <velk/factory/wrappable.hpp>
+
+#include "shared_registry.hpp"
 
 #include <boost/make_shared.hpp>
 #include <boost/smart_ptr/bad_weak_ptr.hpp>

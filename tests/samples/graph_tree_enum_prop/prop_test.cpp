@@ -262,5 +262,21 @@ TEST_F(PropTest, ReleaseDeletesTheProp) {
     EXPECT_EQ(rt().counters().retractCalls, retracts + 1);  // the deleted Prop detached itself
 }
 
+// While the host's required context is inactive the Prop's entry cannot go:
+// a release then keeps the Prop rather than deleting it under the registry.
+TEST_F(PropTest, ReleaseOutsideTheRequiredContextKeepsTheProp) {
+    auto const retracts = rt().counters().retractCalls;
+    Value p = make();
+    void* const native = p.nativePointer(kProp);
+    ASSERT_NE(native, nullptr);
+    rt().setRequiredContextActive(false);
+    rt().findClass(kProp)->getClassInfo()->releaseInstanceData(nullptr, native);
+    rt().setRequiredContextActive(true);
+    EXPECT_EQ(rt().counters().retractCalls, retracts);  // kept (the sanitizer build reports a freed Prop below)
+    EXPECT_EQ(intOf(p), 65);
+    p = Value();  // the host's own release deletes it
+    EXPECT_EQ(rt().counters().retractCalls, retracts + 1);
+}
+
 }  // namespace
 }  // namespace sample_tests

@@ -1,9 +1,31 @@
-// The binding framework velk::factory: every public header.
+// The binding framework velk::factory: every public header.  A binding unit
+// includes only the ones it uses:
+//
+//   binding.hpp            VELK_FACTORY_BIND_*, VELK_FACTORY_ENUM_NAMES, policies, BindingTraits
+//   method_impl.hpp        method objects, ClassDefinition and the define* helpers
+//   property.hpp           property objects and defineProperty
+//   class_info.hpp         VelkFactoryClassInfo, HandleClassInfo, NonHandleClassInfo
+//   shared_class_info.hpp  ShareableHandleClassInfo, StdShareableHandleClassInfo
+//   convert_numbers.hpp    converters of bool and numbers
+//   convert_text.hpp       ... of characters, strings, string collections and enumerations
+//   convert_objects.hpp    ... of bound objects and vectors of them
+//   convert_shared.hpp     ... of shared pointers and vectors of them
+//   convert_arrays.hpp     ... of raw host arrays (zxArrayProxy and its kin)
+//   wrappable.hpp          full::Wrappable
+//   shareable.hpp          the shared-pointer families, full::Shareable, full::StdShareable
+//   value_storage.hpp      the instance storage of value classes
+//   registry.hpp           the binding registry's operations and its pinned rule
+//   detail/                machinery the headers above share
 #pragma once
 
 #include <velk/factory/attributes.hpp>
+#include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/convert_arrays.hpp>
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/convert_shared.hpp>
+#include <velk/factory/convert_text.hpp>
 #include <velk/factory/data_types.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
@@ -13,6 +35,9 @@
 #include <velk/factory/per_vvm.hpp>
 #include <velk/factory/property.hpp>
 #include <velk/factory/registry.hpp>
+#include <velk/factory/shareable.hpp>
+#include <velk/factory/shared_class_info.hpp>
 #include <velk/factory/string.hpp>
 #include <velk/factory/strings.hpp>
+#include <velk/factory/value_storage.hpp>
 #include <velk/factory/wrappable.hpp>

@@ -35,8 +35,11 @@
 #pragma once
 
 #include <velk/factory/attributes.hpp>
-#include <velk/factory/class_info.hpp>
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/binding.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/detail/conv.hpp>
+#include <velk/factory/detail/converter.hpp>
+#include <velk/factory/detail/shared_fwd.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/method.hpp>
 #include <velk/factory/string.hpp>
@@ -243,19 +246,14 @@ void bindConstructed(C* object, zxArray* out) {
     detail::conv::announceForConstructor(toNative<C>(object), id, out, Traits::storeOnConstruct);
 }
 
+// A factory constructor's shared pointer: bound, then held as the family's
+// rule says for a shared pointer result (the shared converters'
+// header, convert_shared.hpp, defines the family).
 template <class Ptr>
 void bindConstructedShared(Ptr const& pointer, zxArray* out) {
     using C = typename Ptr::element_type;
     bindConstructed<C>(pointer.get(), out);
-    if (C* p = pointer.get()) {
-        int const kind = p->referenceKind();
-        if (kind == 0 || kind == 2) {
-            if constexpr (isShareable<C>)
-                detail::conv::acquire(boost::shared_ptr<full::Shareable>(pointer));
-            else
-                detail::conv::acquire(std::shared_ptr<full::StdShareable>(pointer));
-        }
-    }
+    SharedFamilyOf<C>::holdSharedResult(pointer);
 }
 
 template <class T>

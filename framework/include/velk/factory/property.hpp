@@ -24,12 +24,13 @@
 // none.
 #pragma once
 
-#include <velk/factory/conversions.hpp>
+#include <velk/factory/binding.hpp>
+#include <velk/factory/convert_objects.hpp>
+#include <velk/factory/detail/converter.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/string.hpp>
-#include <velk/factory/wrappable.hpp>
 
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>

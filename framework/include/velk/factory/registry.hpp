@@ -7,10 +7,14 @@
 // full::BindingRegistry on full::Wrappable addresses; both use the same map.
 //
 // Only operations that store (announce, announceOwned, announceForConstructor
-// with store, hijack) and the dump create the map; contains, canRemove, find,
-// remove and retract just look and treat a missing map as empty.  remove and
-// retract change the map only while the host's required context is active.  The entries hold the
-// host objects as plain pointers, without a host reference.
+// with store, hijack) and the dump create the map; contains, canRemove,
+// isPinned, find, remove and retract just look and treat a missing map as
+// empty.  remove and retract change the map only while the host's required
+// context is active: an entry that cannot be removed now is pinned, and a
+// release path that frees the native object (or its storage) itself keeps it
+// then (removeEntry's result, mayFree, isPinned).  The entries hold the host
+// objects as plain pointers, without a host reference.  The map itself is
+// private to the framework's sources.
 //
 // Ownership: the native objects belong to others (native code, a class info,
 // shared pointers), except the copies that the framework makes for reference
@@ -23,23 +27,10 @@
 #include <velk/interned.hpp>
 #include <zx/zx_array.hpp>
 
-#include <boost/functional/hash.hpp>
-#include <boost/unordered_map.hpp>
-
 namespace velk::factory {
-
-template <class T, int n>
-class HandleClassInfo;
-template <class T, class U>
-class NonHandleClassInfo;
-template <class T>
-class ShareableHandleClassInfo;
-template <class T>
-class StdShareableHandleClassInfo;
 
 namespace full {
 class Wrappable;
-class BindingRegistry;
 }  // namespace full
 
 namespace basic {
@@ -48,25 +39,6 @@ using ClassId = velk::COSInternedBase<velk::internal::IdEmptyPolicy>;
 
 // Frees a native object that the binding owns (given its bound address).
 using OwnedObjectDeleter = void (*)(void* object) noexcept;
-
-// One bound object; allocated and owned by the map.
-struct RegistryEntry {
-    bool retracted;                  // set once, when the entry is retracted
-    void* object;                    // the native object (the map key)
-    velk::COSInterface* hostObject;  // the host object bound to it (not counted)
-    // Set when the binding owns the object (a copy the framework made, see
-    // announceOwned): the registry deletes it with this once the entry is
-    // removed or its VVM goes.  Null: the object belongs to others.
-    OwnedObjectDeleter ownedDeleter = nullptr;
-};
-
-// The key type of the map in the per-VVM storage.
-struct FooRegistry {};
-
-using RegistryMap = boost::unordered_map<void const*, RegistryEntry*, boost::hash<void const*>>;
-
-// The map of the current VVM, created empty on first use.
-RegistryMap& registry();
 
 // Prints the map to the host console; the row of `marked` is starred.
 void dumpRegistry(velk::COSInterface* marked);
@@ -108,12 +80,34 @@ public:
 
     static bool contains(void const* const object);
     // Whether remove would erase the object's entry now: it has one and the
-    // required context is active.  A release path that frees the object
-    // itself keeps it instead while contains is true and this is false.
+    // required context is active.
     static bool canRemove(void const* const object);
+    // Whether the object is pinned: it has an entry that cannot be removed
+    // now (the required context is not active).  A release path that frees
+    // the object itself keeps it while this is true.
+    static bool isPinned(void const* const object);
     // The bound host object, or null.
     static velk::COSInterface* find(void const* const object);
-    // Public form of remove.
+
+    // What removeEntry did.
+    enum class Removal {
+        none,              // the object has no entry (never bound, retracted, no map): nothing changed
+        pinned,            // it has one that cannot be removed now: nothing changed, the object must stay
+        removed,           // the entry went; the object belongs to others
+        removedAndDeleted  // the entry went and the registry deleted the object it owned
+    };
+    // Erases and frees the entry without telling the host object, and
+    // deletes the object when the binding owns it.
+    static Removal removeEntry(void const* const object);
+    // Whether a release path may free the object (or its storage) itself
+    // after removeEntry answered `removal`: no entry names it any more and
+    // the registry did not delete it.
+    static constexpr bool mayFree(Removal removal) noexcept {
+        return removal == Removal::none || removal == Removal::removed;
+    }
+    // removeEntry, true when an entry went.
+    static bool remove(void const* const object);
+    // The same as remove.
     static bool release(void const* const object);
     // Erases and frees the entry and tells the host object (setValid(false))
     // that its native object is gone.  An object the binding owns is not
@@ -123,35 +117,6 @@ public:
     // moved entry is deleted, unless it is newObject itself.
     static void hijack(void const* const oldObject, void* newObject, velk::COSInterface* hostObject,
                        ClassId const& classId);
-
-private:
-    template <class T, int n>
-    friend class velk::factory::HandleClassInfo;
-    template <class T, class U>
-    friend class velk::factory::NonHandleClassInfo;
-    template <class T>
-    friend class velk::factory::ShareableHandleClassInfo;
-    template <class T>
-    friend class velk::factory::StdShareableHandleClassInfo;
-    friend class velk::factory::full::BindingRegistry;
-
-    // Erases and frees the entry without telling the host object, and
-    // deletes the object when the binding owns it.  False, changing nothing,
-    // when the required context is not active, the VVM has no map or the
-    // object no entry.
-    static bool remove(void const* const object);
-    // What removeEntry did.
-    enum class Removal {
-        none,              // nothing (see remove)
-        removed,           // the entry went; the object belongs to others
-        removedAndDeleted  // the entry went and the registry deleted the object it owned
-    };
-    // remove, telling the caller whether the object is gone already (an
-    // owning class info must then not delete it again).
-    static Removal removeEntry(void const* const object);
-    // Whether a release must keep the object alive: it still has an entry
-    // that remove cannot erase now (required context not active).
-    static bool isPinned(void const* const object);
 };
 
 }  // namespace basic

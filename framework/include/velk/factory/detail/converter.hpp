@@ -1,0 +1,146 @@
+// The per-type conversion trait between host value slots and native types.
+//
+// Every argument, result and property value crosses the host boundary in one
+// 8-byte slot (velk::COSValue): a number by value, anything else as a
+// zxArray*.  The rule for a native type is chosen at compile time; each
+// family of rules is in its own header:
+//
+//   native type (also const, const&, &)          host type name               header
+//   void (no result)                             "void"                       (here)
+//   bool                                         "logical scalar"             convert_numbers.hpp
+//   unsigned char                                "uint8 scalar"
+//   16/32/64-bit integers                        "int16 scalar" ... "uint64 scalar"
+//   float / double                               "single scalar" / "double scalar"
+//   char, signed char                            "char"                       convert_text.hpp
+//   char*, char const*                           "char"
+//   std::string                                  "char"
+//   std::u16string                               "VelkFactoryString scalar"
+//   std::vector<std::string>, std::vector<std::u16string>, std::set<std::u16string>
+//                                                "VelkFactoryString vector"
+//   an enumeration with EnumNames<E>             "char vector"
+//   C, C&, C const&, C*, C const*                the class id of C            convert_objects.hpp
+//   std::vector of C* or C (value class)         class id + " vector"
+//   boost::shared_ptr<C>, std::shared_ptr<C>     the class id of C            convert_shared.hpp
+//   std::vector of shared pointers of C          class id + " vector"
+//   zxArrayProxy, zxConstArrayProxy, zxArrayReferenceCountedProxy
+//                                                "any"                        convert_arrays.hpp
+//
+// The int widths follow the native size: a 64-bit `long` is "int64 scalar".
+//
+// The trait on a type T exactly as declared (cv and references allowed),
+// impl::Converter<T>.  Method objects and property accessors use only this:
+//
+//   static velk::COSInternedId typeName();   host type name, interned at each call
+//   static char const* typeNameText();       the same text, static storage
+//   static constexpr bool isArray;           the slot holds a host array (a number otherwise)
+//   class In {                               slot -> native, for inputs and property writes
+//       explicit In(velk::COSValue slot);    converts (may raise: strings, enums, shared pointers)
+//       decltype(auto) get();                the argument to pass for a parameter of type T
+//       void const* address() const;         for impl::validateSelfPointer: the native object
+//                                            for class forms (null when the host array held none),
+//                                            the address of the converted value otherwise
+//       static constexpr bool mayBeNull;     true only where address() can be null and must be
+//                                            checked: C, C&, C const& of a bound class
+//   };                                       temporaries (text buffers) live as long as the In
+//   static void toSlot(velk::COSValue& slot, <T> value);   native -> slot, for results and reads
+//
+// Pointers of bound classes are not checked (null passes), shared pointers
+// and vectors neither.  Inputs of a member call: convert the arguments first,
+// then the object (In of C*), then check.
+#pragma once
+
+#include <velk/cos.hpp>
+#include <velk/interned.hpp>
+
+#include <type_traits>
+#include <utility>
+
+namespace velk::factory {
+
+// ---------------------------------------------------------------------------
+// The conversion rules' names (a converter's `policy` is Marshaler<one of these>)
+
+struct PrimitivePolicy {};
+struct CharPolicy {};
+struct CharPtrPolicy {};
+struct StringPolicy {};
+struct UnicodeCharPtrPolicy {};
+struct UnicodeStringPolicy {};
+struct ZxArrayPolicy {};
+struct ZxArrayReferenceCountedPolicy {};
+struct DataTypePolicy {};
+struct EnumClassPolicy {};
+struct EnumClassArrayPolicy {};
+struct EnumClassVopsalImplementedPolicy {};
+
+// A conversion rule named by its policy: no data, assignment only.
+template <class Policy>
+class Marshaler {
+public:
+    Marshaler() noexcept = default;
+    Marshaler(Marshaler const&) noexcept = default;
+    Marshaler& operator=(Marshaler const&) noexcept { return *this; }
+    Marshaler& operator=(Marshaler&&) noexcept { return *this; }
+};
+
+namespace impl {
+
+template <class... T>
+inline constexpr bool alwaysFalse = false;
+
+template <class T>
+struct NormalizeImpl {
+    using type = T;
+};
+template <class T>
+struct NormalizeImpl<T*> {
+    using type = std::remove_cv_t<T>*;
+};
+template <class T>
+using Normalize = typename NormalizeImpl<std::remove_cv_t<std::remove_reference_t<T>>>::type;
+
+template <class T>
+struct IsCharType : std::bool_constant<std::is_same_v<T, char> || std::is_same_v<T, signed char>> {};
+
+// A held converted value whose address is never null.
+template <class T>
+class ValueIn {
+public:
+    explicit ValueIn(T&& value) noexcept(std::is_nothrow_move_constructible_v<T>) : value_(std::move(value)) {}
+    T& get() noexcept { return value_; }
+    void const* address() const noexcept { return &value_; }
+    static constexpr bool mayBeNull = false;
+    // The value belongs to the holder: a by-value parameter may take it over.
+    static constexpr bool ownsValue = true;
+
+private:
+    T value_;
+};
+
+// The rule for a normalized type; see the table at the top.
+template <class X>
+struct ConverterImpl {
+    static_assert(alwaysFalse<X>,
+                  "no host conversion is defined for this native type (is the header of its converter family, "
+                  "velk/factory/convert_*.hpp, included?)");
+};
+
+template <>
+struct ConverterImpl<void> {
+    using policy = Marshaler<PrimitivePolicy>;
+    static constexpr bool isArray = false;
+    static char const* typeNameText() noexcept { return "void"; }
+};
+
+// The trait on a type exactly as declared.  Each rule names its host type once
+// (typeNameText); the interned name is made from it here.
+template <class T>
+struct Converter : ConverterImpl<Normalize<T>> {
+    static velk::COSInternedBase<velk::internal::IdEmptyPolicy> typeName() {
+        return velk::internal::makeInterned(ConverterImpl<Normalize<T>>::typeNameText());
+    }
+};
+
+}  // namespace impl
+
+}  // namespace velk::factory

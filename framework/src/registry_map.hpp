@@ -1,0 +1,32 @@
+// The binding registry's per-VVM map (private to the framework; tests read it).
+#pragma once
+
+#include <velk/factory/registry.hpp>
+
+#include <velk/cos.hpp>
+
+#include <boost/functional/hash.hpp>
+#include <boost/unordered_map.hpp>
+
+namespace velk::factory::basic {
+
+// One bound object; allocated and owned by the map.
+struct RegistryEntry {
+    bool retracted;                  // set once, when the entry is retracted
+    void* object;                    // the native object (the map key)
+    velk::COSInterface* hostObject;  // the host object bound to it (not counted)
+    // Set when the binding owns the object (a copy the framework made, see
+    // announceOwned): the registry deletes it with this once the entry is
+    // removed or its VVM goes.  Null: the object belongs to others.
+    OwnedObjectDeleter ownedDeleter = nullptr;
+};
+
+// The key type of the map in the per-VVM storage.
+struct FooRegistry {};
+
+using RegistryMap = boost::unordered_map<void const*, RegistryEntry*, boost::hash<void const*>>;
+
+// The map of the current VVM, created empty on first use.
+RegistryMap& registry();
+
+}  // namespace velk::factory::basic
