@@ -237,6 +237,22 @@ TEST_F(MethodObject, MembersAndFreeFunctionsReceiveTheirArguments) {
     EXPECT_EQ(out[0].as<double>(), 1225.0);
 }
 
+// Numbers by value and by const reference are read from their slots at the
+// call; one by non-const reference gets a copy of its own.
+double scaleAndDouble(double const& x, float f, int& k) {
+    k *= 2;
+    return x * f + k;
+}
+
+TEST_F(MethodObject, NumbersReachTheCallableByValueAndByReference) {
+    velk::COSValue out[1];
+    int n = 1;
+    velk::COSValue in[] = {number(1.5), number(2.0), number(10)};
+    make(&scaleAndDouble)->invoke(nullptr, &n, out, 3, in);
+    EXPECT_EQ(out[0].as<double>(), 23.0);
+    EXPECT_EQ(in[2].as<std::int64_t>(), 10);  // the slot keeps what the host put there
+}
+
 TEST_F(MethodObject, NullObjectIsRefusedBeforeTheCall) {
     Value const empty = Value::emptyObjects("F1Thing");
     velk::COSValue out[1];
