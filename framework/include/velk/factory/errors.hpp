@@ -94,6 +94,12 @@ template <class Id>
 namespace impl {
 // Returns when p is not null; raises null_self otherwise.
 void validateSelfPointer(void const* const p);
+// The pointer itself, once validateSelfPointer has let it pass.
+template <class T>
+T* validatedPointer(T* p) {
+    validateSelfPointer(p);
+    return p;
+}
 }  // namespace impl
 
 // The framework's own user error, for native code that fails with a message

@@ -68,6 +68,10 @@ namespace impl {
 template <class C, class... Args>
 struct new_operator {
     C* operator()(Args... args) const { return new C(static_cast<Args&&>(args)...); }
+    // The same with the arguments in a tuple, its first element first.
+    C* operator()(std::tuple<Args&...> const& args) const { return std::apply(*this, args); }
+    // In storage that the caller provides (not checked): nothing is allocated.
+    C* operator()(void* storage, Args... args) const { return ::new (storage) C(static_cast<Args&&>(args)...); }
 };
 
 // ---------------------------------------------------------------------------
