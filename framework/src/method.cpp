@@ -14,6 +14,14 @@ VelkMethod::VelkMethod(char const* name_, MethodAttributes attributes_, char con
 VelkMethod::VelkMethod(String const& name_, MethodAttributes attributes_, String const& description_)
     : name(name_), description(description_), signature(), attributes(attributes_) {}
 
+VelkMethod::VelkMethod(char const* name_, MethodAttributes attributes_, char const* description_, CallableKind kind,
+                       char const* parameterNames, TypeNameList const& outputs, TypeNameList const& inputs)
+    : VelkMethod(name_, attributes_, description_) {
+    bool const objectFirst = kind == CallableKind::member || attributes.forceMemberMethod();
+    if (kind == CallableKind::function && !objectFirst) attributes += MethodAttributes::Static();
+    createSignatureImpl(signature, objectFirst, parameterNames, outputs, inputs);
+}
+
 VelkMethod::~VelkMethod() = default;
 
 char const* VelkMethod::getName() const { return name; }
@@ -46,6 +54,27 @@ void VelkMethod::createSignatureImpl(velk::COSMethodSignaturePtr& signature, boo
     }
     unsigned position = 0;
     for (std::size_t k = first; k < inputCount; ++k) signature->addNamedInput(inputs[k], namer.getInputParameter(++position));
+}
+
+namespace {
+
+// The interned names of a list (texts interned in order).
+std::vector<COSInternedBase> internAll(TypeNameList const& list) {
+    std::vector<COSInternedBase> names;
+    names.reserve(list.count);
+    for (std::size_t k = 0; k < list.count; ++k)
+        names.push_back(list.interned ? list.interned[k] : velk::internal::makeInterned(list.texts[k]()));
+    return names;
+}
+
+}  // namespace
+
+void VelkMethod::createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,
+                                     char const* parameterNames, TypeNameList outputs, TypeNameList inputs) {
+    if (signature) return;
+    std::vector<COSInternedBase> const ins = internAll(inputs);
+    std::vector<COSInternedBase> const outs = internAll(outputs);
+    createSignatureImpl(signature, objectFirst, parameterNames, outs.data(), outs.size(), ins.data(), ins.size());
 }
 
 void VelkMethod::createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,

@@ -11,7 +11,7 @@
 namespace velk::factory::basic {
 
 // One bound object; allocated and owned by the map.
-struct RegistryEntry {
+struct VELK_FACTORY_API RegistryEntry {
     bool retracted;                  // set once, when the entry is retracted
     void* object;                    // the native object (the map key)
     velk::COSInterface* hostObject;  // the host object bound to it (not counted)
@@ -22,11 +22,11 @@ struct RegistryEntry {
 };
 
 // The key type of the map in the per-VVM storage.
-struct FooRegistry {};
+struct VELK_FACTORY_API FooRegistry {};
 
 using RegistryMap = boost::unordered_map<void const*, RegistryEntry*, boost::hash<void const*>>;
 
 // The map of the current VVM, created empty on first use.
-RegistryMap& registry();
+VELK_FACTORY_API RegistryMap& registry();
 
 }  // namespace velk::factory::basic

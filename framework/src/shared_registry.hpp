@@ -11,7 +11,7 @@ namespace velk::factory::full {
 // type: one shared pointer per object that the host holds (maximum load
 // factor 1.0, at most one entry per address).
 template <class Family>
-class SharedRegistry {
+class VELK_FACTORY_API SharedRegistry {
 public:
     using Shareable = typename Family::Shareable;
     using Pointer = typename Family::template Pointer<Shareable>;

@@ -7,6 +7,7 @@
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/registry.hpp>
 
@@ -82,4 +83,6 @@ static_assert(std::is_trivially_destructible_v<Adder>);
 
 }  // namespace
 
-void registerAdder(velk::COSPackage* package) { package->addClass(new CosAdder, nullptr, 2); }
+void registerAdder(velk::COSPackage* package) {
+    package->addClass(new CosAdder, nullptr, velk::factory::packageLoadFlags);
+}

@@ -7,6 +7,7 @@
 // "foo" and for every native pointer.
 #include "registrars.hpp"
 
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
 
@@ -121,4 +122,6 @@ void CppCCI::initializeClass(velk::COSClass* cls, velk::COSClient const*) {
     cls->addMethod(new CppFooCMI(classId));
 }
 
-void registerCppClass(velk::COSPackage* package) { package->addClass(new CppCCI, nullptr, 2); }
+void registerCppClass(velk::COSPackage* package) {
+    package->addClass(new CppCCI, nullptr, velk::factory::packageLoadFlags);
+}

@@ -10,6 +10,7 @@
 #include "registrars.hpp"
 
 #include <velk/factory/data_types.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/per_vvm.hpp>
 
@@ -65,7 +66,7 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     velk::factory::addPackageFunction(package, "dumpReg", &dumpReg, "");  // 26
 }
 
-extern "C" void VPInitialize_velk_factory() {
+extern "C" VELK_FACTORY_API void VPInitialize_velk_factory() {
     if (Marker::find())
         return;  // already registered in this VVM
 
@@ -80,7 +81,7 @@ extern "C" void VPInitialize_velk_factory() {
     }
 }
 
-extern "C" void VPTerminate_velk_factory() {
+extern "C" VELK_FACTORY_API void VPTerminate_velk_factory() {
     if (Marker::erase())
         velk::COSPackage::removeNamespace(velk::internal::makeInterned("velk_factory"));
 }

@@ -16,6 +16,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -96,7 +97,9 @@ class P2NamespaceWrapper : public velk::COSNamespaceInfo {
 public:
     ~P2NamespaceWrapper() override = default;
     char const* getName() const override { return "velk_factory.P1.P2"; }
-    void initializeNamespace(velk::COSPackage* package) override { package->addClass(new C2Wrapper, nullptr, 2); }
+    void initializeNamespace(velk::COSPackage* package) override {
+        package->addClass(new C2Wrapper, nullptr, velk::factory::packageLoadFlags);
+    }
 };
 
 class P1NamespaceWrapper : public velk::COSNamespaceInfo {
@@ -104,7 +107,7 @@ public:
     ~P1NamespaceWrapper() override = default;
     char const* getName() const override { return "velk_factory.P1"; }
     void initializeNamespace(velk::COSPackage* package) override {
-        package->addClass(new C1Wrapper, nullptr, 2);
+        package->addClass(new C1Wrapper, nullptr, velk::factory::packageLoadFlags);
         // At the top level under its full name, not as an inner namespace.
         velk::COSPackage::addNamespace(new P2NamespaceWrapper);
     }
@@ -114,7 +117,9 @@ class P3NamespaceWrapper : public velk::COSNamespaceInfo {
 public:
     ~P3NamespaceWrapper() override = default;
     char const* getName() const override { return "velk_factory.P3"; }
-    void initializeNamespace(velk::COSPackage* package) override { package->addClass(new C3Wrapper, nullptr, 2); }
+    void initializeNamespace(velk::COSPackage* package) override {
+        package->addClass(new C3Wrapper, nullptr, velk::factory::packageLoadFlags);
+    }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/namespace.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -40,7 +41,7 @@ using N3Wrapper = EmptyWrapper<kN3>;
 
 template <class Info>
 void addEmptyClass(velk::COSPackage* package) {
-    package->addClass(new Info, nullptr, 2);
+    package->addClass(new Info, nullptr, velk::factory::packageLoadFlags);
 }
 
 }  // namespace

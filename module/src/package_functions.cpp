@@ -6,6 +6,7 @@
 
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/registry.hpp>
 
@@ -21,7 +22,8 @@ std::string someTestMethod() { return "correct answer"; }
 void registerSomeTestMethod(velk::COSPackage* package) {
     using velk::factory::MethodAttributes;
     using Method = velk::factory::impl::MethodImpl<std::string (*)(), 0, std::string()>;
-    package->addFunction(new Method("SomeTestMethod", MethodAttributes::Static(), "", &someTestMethod, ""), nullptr, 2);
+    package->addFunction(new Method("SomeTestMethod", MethodAttributes::Static(), "", &someTestMethod, ""), nullptr,
+                         velk::factory::packageLoadFlags);
 }
 
 void testPkgStuff() { utPrintf("%s", "success!"); }

@@ -7,6 +7,7 @@
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 
@@ -47,9 +48,9 @@ public:
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition definition(cls);
         defineConstructor(definition, impl::new_operator<BinaryGraphNode>(), "", MethodAttributes());
-        defineProperty(cls, "id", &BinaryGraphNode::getId, &BinaryGraphNode::setId);
-        defineProperty(cls, "left", &BinaryGraphNode::getLeft, &BinaryGraphNode::setLeft);
-        defineProperty(cls, "right", &BinaryGraphNode::getRight, &BinaryGraphNode::setRight);
+        defineProperty(definition, "id", &BinaryGraphNode::getId, &BinaryGraphNode::setId);
+        defineProperty(definition, "left", &BinaryGraphNode::getLeft, &BinaryGraphNode::setLeft);
+        defineProperty(definition, "right", &BinaryGraphNode::getRight, &BinaryGraphNode::setRight);
         defineMethod(definition, "instanceCount", &BinaryGraphNode::instanceCount, MethodAttributes());
         defineMethod(definition, "getId", &BinaryGraphNode::getId, MethodAttributes());
         defineMethod(definition, "setId", &BinaryGraphNode::setId, MethodAttributes());
@@ -66,8 +67,8 @@ public:
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition definition(cls);
         defineConstructor(definition, impl::new_operator<TreeNodeBase>(), "", MethodAttributes());
-        defineProperty(cls, "right", &TreeNodeBase::getRight, &TreeNodeBase::setRight);
-        defineProperty(cls, "left", &TreeNodeBase::getLeft, &TreeNodeBase::setLeft);
+        defineProperty(definition, "right", &TreeNodeBase::getRight, &TreeNodeBase::setRight);
+        defineProperty(definition, "left", &TreeNodeBase::getLeft, &TreeNodeBase::setLeft);
         defineMethod(definition, "setLeft", &TreeNodeBase::setLeft, MethodAttributes());
         defineMethod(definition, "instanceCount", &TreeNodeBase::instanceCount, MethodAttributes());
     }
@@ -83,14 +84,14 @@ public:
         ClassDefinition definition(cls);
         cls->addSuperclass(velk::internal::makeInterned("velk_factory.TreeNodeBase"), true, false, true);
         defineConstructor(definition, impl::new_operator<TreeNodeDerived>(), "", MethodAttributes());
-        defineProperty(cls, "id", &TreeNodeDerived::getId, &TreeNodeDerived::setId);
+        defineProperty(definition, "id", &TreeNodeDerived::getId, &TreeNodeDerived::setId);
     }
 };
 
 }  // namespace
 
 void registerGraphAndTreeNodes(velk::COSPackage* package) {
-    package->addClass(new BinaryGraphNodeWrapper, nullptr, 2);
-    package->addClass(new CosTreeNodeBase, nullptr, 2);
-    package->addClass(new CosTreeNodeDerived, nullptr, 2);
+    package->addClass(new BinaryGraphNodeWrapper, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new CosTreeNodeBase, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new CosTreeNodeDerived, nullptr, velk::factory::packageLoadFlags);
 }

@@ -7,6 +7,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
@@ -116,4 +117,6 @@ void PropWrapper::initializeClass(velk::COSClass* cls, velk::COSClient const*) {
 
 }  // namespace
 
-void registerProp(velk::COSPackage* package) { package->addClass(new PropWrapper, nullptr, 2); }
+void registerProp(velk::COSPackage* package) {
+    package->addClass(new PropWrapper, nullptr, velk::factory::packageLoadFlags);
+}

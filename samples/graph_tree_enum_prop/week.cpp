@@ -8,6 +8,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 
 #include <velk/cos.hpp>
@@ -81,4 +82,6 @@ public:
 
 }  // namespace velk::factory
 
-void registerWeek(velk::COSPackage* package) { package->addClass(new velk::factory::WeekWrapper, nullptr, 2); }
+void registerWeek(velk::COSPackage* package) {
+    package->addClass(new velk::factory::WeekWrapper, nullptr, velk::factory::packageLoadFlags);
+}

@@ -2,7 +2,7 @@
 // result and without, and the adapted methods, which take the object first.
 #include "cells.hpp"
 
-#include <velk/factory/method_impl.hpp>
+#include <velk/factory/definition.hpp>
 
 namespace signature_matrix {
 

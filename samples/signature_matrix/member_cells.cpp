@@ -2,7 +2,7 @@
 // result and without.  Input 0 is the object.
 #include "cells.hpp"
 
-#include <velk/factory/method_impl.hpp>
+#include <velk/factory/definition.hpp>
 
 namespace signature_matrix {
 

@@ -5,7 +5,7 @@
 #include "registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
-#include <velk/factory/method_impl.hpp>
+#include <velk/factory/definition.hpp>
 
 #include <velk/cos.hpp>
 
@@ -51,5 +51,5 @@ void defineConstructorCells(ClassDefinition const& def) {
 }  // namespace signature_matrix
 
 void registerSignatures1(velk::COSPackage* package) {
-    package->addClass(new signature_matrix::Signatures1MetaData, nullptr, 2);
+    package->addClass(new signature_matrix::Signatures1MetaData, nullptr, velk::factory::packageLoadFlags);
 }

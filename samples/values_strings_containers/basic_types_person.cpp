@@ -9,6 +9,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>
@@ -111,6 +112,6 @@ public:
 }  // namespace
 
 void registerBasicTypesAndPerson(velk::COSPackage* package) {
-    package->addClass(new BasicTypesWrapper, nullptr, 2);
-    package->addClass(new PersonWrapper, nullptr, 2);
+    package->addClass(new BasicTypesWrapper, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new PersonWrapper, nullptr, velk::factory::packageLoadFlags);
 }

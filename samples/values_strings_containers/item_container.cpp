@@ -8,6 +8,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 
 #include <velk/cos.hpp>
@@ -116,6 +117,6 @@ public:
 }  // namespace
 
 void registerItemAndContainer(velk::COSPackage* package) {
-    package->addClass(new ItemWrapper, nullptr, 2);
-    package->addClass(new ContainerWrapper, nullptr, 2);
+    package->addClass(new ItemWrapper, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new ContainerWrapper, nullptr, velk::factory::packageLoadFlags);
 }

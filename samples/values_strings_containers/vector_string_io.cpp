@@ -7,6 +7,7 @@
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 
@@ -49,10 +50,12 @@ public:
         defineConstructor(definition, impl::new_operator<VectorStringIO>());
         defineMethod(definition, "getStringContainer", &VectorStringIO::getStringContainer);
         defineMethod(definition, "setStringContainer", &VectorStringIO::setStringContainer);
-        defineProperty(cls, "stringSet", &VectorStringIO::getStringSet, &VectorStringIO::setStringSet);
+        defineProperty(definition, "stringSet", &VectorStringIO::getStringSet, &VectorStringIO::setStringSet);
     }
 };
 
 }  // namespace
 
-void registerVectorStringIO(velk::COSPackage* package) { package->addClass(new CosVectorStringIO, nullptr, 2); }
+void registerVectorStringIO(velk::COSPackage* package) {
+    package->addClass(new CosVectorStringIO, nullptr, velk::factory::packageLoadFlags);
+}

@@ -8,6 +8,7 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/property.hpp>
 
@@ -35,19 +36,19 @@ public:
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition const definition(cls);
         defineConstructor(definition, impl::new_operator<VFDT, double, char*, int>());
-        defineProperty(cls, "X", &VFDT::getX, &VFDT::setX);
-        defineProperty(cls, "Str", &VFDT::getStr, &VFDT::setStr);
-        defineProperty(cls, "Num", &VFDT::getNum, &VFDT::setNum);
-        defineProperty(cls, "v8", &VFDT::getV8, &VFDT::setV8);
-        defineProperty(cls, "v16", &VFDT::getV16, &VFDT::setV16);
-        defineProperty(cls, "v32", &VFDT::getV32, &VFDT::setV32);
-        defineProperty(cls, "v64", &VFDT::getV64, &VFDT::setV64);
-        defineProperty(cls, "uv8", &VFDT::getUV8, &VFDT::setUV8);
-        defineProperty(cls, "uv16", &VFDT::getUV16, &VFDT::setUV16);
-        defineProperty(cls, "uv32", &VFDT::getUV32, &VFDT::setUV32);
-        defineProperty(cls, "uv64", &VFDT::getUV64, &VFDT::setUV64);
-        defineProperty(cls, "Str2", &VFDT::getStr2, &VFDT::setStr2);
-        defineProperty(cls, "vfvt", &VFDT::getVfvt, &VFDT::setVfvt);
+        defineProperty(definition, "X", &VFDT::getX, &VFDT::setX);
+        defineProperty(definition, "Str", &VFDT::getStr, &VFDT::setStr);
+        defineProperty(definition, "Num", &VFDT::getNum, &VFDT::setNum);
+        defineProperty(definition, "v8", &VFDT::getV8, &VFDT::setV8);
+        defineProperty(definition, "v16", &VFDT::getV16, &VFDT::setV16);
+        defineProperty(definition, "v32", &VFDT::getV32, &VFDT::setV32);
+        defineProperty(definition, "v64", &VFDT::getV64, &VFDT::setV64);
+        defineProperty(definition, "uv8", &VFDT::getUV8, &VFDT::setUV8);
+        defineProperty(definition, "uv16", &VFDT::getUV16, &VFDT::setUV16);
+        defineProperty(definition, "uv32", &VFDT::getUV32, &VFDT::setUV32);
+        defineProperty(definition, "uv64", &VFDT::getUV64, &VFDT::setUV64);
+        defineProperty(definition, "Str2", &VFDT::getStr2, &VFDT::setStr2);
+        defineProperty(definition, "vfvt", &VFDT::getVfvt, &VFDT::setVfvt);
     }
 };
 
@@ -60,14 +61,14 @@ public:
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition const definition(cls);
         defineConstructor(definition, impl::new_operator<VFVT>());
-        defineProperty(cls, "x", &VFVT::getX, &VFVT::setX);
-        defineProperty(cls, "vector", &VFVT::getVector, &VFVT::setVector);
+        defineProperty(definition, "x", &VFVT::getX, &VFVT::setX);
+        defineProperty(definition, "vector", &VFVT::getVector, &VFVT::setVector);
     }
 };
 
 }  // namespace
 
 void registerVFDTAndVFVT(velk::COSPackage* package) {
-    package->addClass(new VFDTCI, nullptr, 2);
-    package->addClass(new VFVTCI, nullptr, 2);
+    package->addClass(new VFDTCI, nullptr, velk::factory::packageLoadFlags);
+    package->addClass(new VFVTCI, nullptr, velk::factory::packageLoadFlags);
 }

@@ -3,6 +3,7 @@
 // constructors.
 #include "method_test_support.hpp"
 
+#include <velk/factory/definition.hpp>
 #include <velk/factory/method_impl.hpp>
 
 #include <functional>
@@ -483,6 +484,40 @@ TEST_F(MethodObject, ConstructorWithStorageBuildsInPlace) {
     EXPECT_EQ(target.nativePointer("F1Cell"), storage);
     EXPECT_EQ(static_cast<Cell*>(storage)->v, 12);
     EXPECT_EQ(vf::basic::BindingRegistry::find(storage), target.object().get());
+}
+
+// A callable whose move throws: its method object fails to construct.
+struct ThrowsOnMove {
+    ThrowsOnMove() = default;
+    ThrowsOnMove(ThrowsOnMove&&) { throw std::runtime_error("moved"); }
+    int operator()() const { return 1; }
+};
+
+class FailingInfo : public vf::HandleClassInfo<Counter, 1> {
+public:
+    FailingInfo() : HandleClassInfo("F1Failing", "") {}
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        vf::ClassDefinition const def(cls);
+        allocatedBefore = velk_host::Runtime::instance().counters().methodInfoAllocations;
+        try {
+            vf::defineMethod(def, "fails", ThrowsOnMove());
+        } catch (std::runtime_error const&) {
+            caught = true;
+        }
+        allocatedAfter = velk_host::Runtime::instance().counters().methodInfoAllocations;
+        vf::defineMethod(def, "works", &instances);
+    }
+    static inline bool caught = false;
+    static inline std::size_t allocatedBefore = 0;
+    static inline std::size_t allocatedAfter = 0;
+};
+
+TEST_F(MethodObject, AMethodObjectThatFailsToConstructGivesItsMemoryBackAndIsNotAdded) {
+    velk::COSClass::addClass(new FailingInfo);
+    EXPECT_TRUE(runtime().findMethods("F1Failing", "fails").empty());
+    EXPECT_EQ(runtime().findMethods("F1Failing", "works").size(), 1u);
+    EXPECT_TRUE(FailingInfo::caught) << "the constructor's exception propagates";
+    EXPECT_EQ(FailingInfo::allocatedAfter, FailingInfo::allocatedBefore) << "COSMethodInfo's delete took the memory";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Property descriptors: attribute arithmetic, every answer of the property
 // object, ownership of its accessors, and the accessor templates against host
 // objects of a small test class.
+#include <velk/factory/definition.hpp>
 #include <velk/factory/property.hpp>
 
 #include <velk/factory/convert_numbers.hpp>
@@ -50,6 +51,8 @@ struct Dial {
     }
     void setNames(std::vector<std::string> names) { value = static_cast<int>(names.size()); }
     void adopt(Dial other) { label = other.label + u"!"; }
+    int refGet() const& { return value; }
+    void refSet(int v) & noexcept { value = v; }
 };
 
 int getIndex(Dial* d) { return d->value + 1; }
@@ -660,6 +663,38 @@ TEST_F(Accessors, EveryDefinePropertyFormBuildsItsAccessorsOnAClassDefinition) {
     EXPECT_EQ(dial_.value, 7);
     EXPECT_EQ(runtime().getProperty(bound_, "adaptedConst").toInt64(), 14);
     EXPECT_EQ(runtime().getProperty(bound_, "classless").toInt64(), 5);
+}
+
+// The accessors go through the method objects' callable traits: ref-qualified
+// members and lambdas are accessors too.
+TEST_F(Accessors, RefQualifiedMembersAndLambdasAreAccessors) {
+    vf::ClassDefinition const def(cls_);
+    vf::defineProperty(def, "refQualified", &Dial::refGet, &Dial::refSet);
+    vf::defineProperty(
+        def, "lambda", [](Dial const* d) { return d->value * 3; }, [](Dial* d, int v) { d->value = v / 3; });
+    vf::defineProperty(def, "classlessLambda", [] { return 9; }, PropertyAttributes::Static());
+    vf::defineProperty(def, "writeOnlyLambda", [](Dial* d, int v) noexcept { d->value = -v; });
+
+    struct Row {
+        char const* name;
+        std::int32_t written;  // 0: read only
+        std::int64_t read;     // what a read then gives (value: what dial_.value then holds)
+        bool readable;
+    };
+    Row const rows[] = {
+        {"refQualified", 12, 12, true},
+        {"lambda", 30, 30, true},
+        {"classlessLambda", 0, 9, true},
+        {"writeOnlyLambda", 4, -4, false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.written != 0) runtime().setProperty(bound_, row.name, velk_host::Value::of<std::int32_t>(row.written));
+        if (row.readable)
+            EXPECT_EQ(runtime().getProperty(bound_, row.name).toInt64(), row.read);
+        else
+            EXPECT_EQ(dial_.value, row.read);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Method attribute flags and the parameter-name list of method descriptors.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <velk/cos.hpp>
 #include <velk/interned.hpp>
 
@@ -12,7 +14,7 @@ namespace velk::factory {
 
 // The attribute flags of a method, combined at the call site:
 //     MethodAttributes::Static() + MethodAttributes::Hidden()
-class MethodAttributes {
+class VELK_FACTORY_API MethodAttributes {
 public:
     MethodAttributes() noexcept = default;
     MethodAttributes(MethodAttributes const& other) noexcept = default;
@@ -92,7 +94,7 @@ private:
 // The names of a method's inputs, from one comma-separated text:
 // "a, b,c" names the inputs after the object a, b and c; inputs without a
 // name are p0, p1, ... by position; every output is "result".
-class ParameterNamer {
+class VELK_FACTORY_API ParameterNamer {
 public:
     explicit ParameterNamer(std::string const& names);
     explicit ParameterNamer(char const* names);  // null: no names

@@ -19,6 +19,7 @@
 // or storage is kept.  A release lets no exception out into the host.
 #pragma once
 
+#include <velk/factory/export.hpp>
 #include <velk/factory/registry.hpp>
 #include <velk/factory/value_storage.hpp>
 
@@ -28,7 +29,7 @@
 
 namespace velk::factory {
 
-class VelkFactoryClassInfo : public velk::COSClassInfo {
+class VELK_FACTORY_API VelkFactoryClassInfo : public velk::COSClassInfo {
 public:
     VelkFactoryClassInfo(std::string const& name, std::string const& description);
     ~VelkFactoryClassInfo() override;

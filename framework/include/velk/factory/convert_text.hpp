@@ -5,6 +5,7 @@
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/detail/converter.hpp>
+#include <velk/factory/export.hpp>
 
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>
@@ -17,7 +18,7 @@
 namespace velk::factory {
 
 template <>
-class Marshaler<CharPtrPolicy> {
+class VELK_FACTORY_API Marshaler<CharPtrPolicy> {
 public:
     Marshaler() noexcept = default;
     Marshaler(Marshaler const&) noexcept = default;
@@ -33,7 +34,7 @@ public:
 // that holds no text (the host gives no buffer) passes as the empty text, so
 // native code never receives a null C string.
 template <>
-class Marshaler<CharPtrPolicy>::FromV<char*> {
+class VELK_FACTORY_API Marshaler<CharPtrPolicy>::FromV<char*> {
 public:
     explicit FromV(velk::COSValue slot);
     FromV(FromV const&) = delete;
@@ -54,7 +55,7 @@ struct MarshalerAccess;
 }
 
 template <>
-class Marshaler<EnumClassArrayPolicy> {
+class VELK_FACTORY_API Marshaler<EnumClassArrayPolicy> {
 public:
     Marshaler() noexcept = default;
     Marshaler(Marshaler const&) noexcept = default;
@@ -71,18 +72,18 @@ private:
 // Out-of-line helpers of the text conversions (framework/src/conversions.cpp).
 namespace detail::conv {
 
-char charFrom(zxArray const* array);
-zxArray* charTo(char c);
-zxArray* textTo(char const* utf8);  // null: ""
-std::string stdStringFrom(zxArray const* array);
-std::u16string u16StringFrom(zxArray const* array);
-zxArray* u16StringTo(std::u16string const& text);
-std::vector<std::string> stdStringVectorFrom(zxArray const* array);
-std::vector<std::u16string> u16StringVectorFrom(zxArray const* array);
-std::set<std::u16string> u16StringSetFrom(zxArray const* array);
-zxArray* stringCell(std::vector<std::string> const& strings);
-zxArray* stringCell(std::vector<std::u16string> const& strings);
-zxArray* stringCell(std::set<std::u16string> const& strings);
+VELK_FACTORY_API char charFrom(zxArray const* array);
+VELK_FACTORY_API zxArray* charTo(char c);
+VELK_FACTORY_API zxArray* textTo(char const* utf8);  // null: ""
+VELK_FACTORY_API std::string stdStringFrom(zxArray const* array);
+VELK_FACTORY_API std::u16string u16StringFrom(zxArray const* array);
+VELK_FACTORY_API zxArray* u16StringTo(std::u16string const& text);
+VELK_FACTORY_API std::vector<std::string> stdStringVectorFrom(zxArray const* array);
+VELK_FACTORY_API std::vector<std::u16string> u16StringVectorFrom(zxArray const* array);
+VELK_FACTORY_API std::set<std::u16string> u16StringSetFrom(zxArray const* array);
+VELK_FACTORY_API zxArray* stringCell(std::vector<std::string> const& strings);
+VELK_FACTORY_API zxArray* stringCell(std::vector<std::u16string> const& strings);
+VELK_FACTORY_API zxArray* stringCell(std::set<std::u16string> const& strings);
 
 }  // namespace detail::conv
 

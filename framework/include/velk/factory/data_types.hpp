@@ -8,6 +8,8 @@
 // types and conversions once they are registered.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <velk/cos.hpp>
 
 #include <cstddef>
@@ -17,7 +19,7 @@ namespace velk::factory {
 namespace detail {
 // What both string data types answer alike: kind 7, category "Fundamental",
 // sub-kind 0; a value is copied deeply (scope 0) and destroyed as an array.
-class StringDataTypeCommon : public velk::COSDataType {
+class VELK_FACTORY_API StringDataTypeCommon : public velk::COSDataType {
 public:
     StringDataTypeCommon() noexcept : velk::COSDataType(velk::OverloadsKeyOperationsNo) {}
     int getKind() const override;
@@ -28,7 +30,7 @@ public:
 };
 }  // namespace detail
 
-class VelkFactoryString : public detail::StringDataTypeCommon, public velk::RegexpComparison {
+class VELK_FACTORY_API VelkFactoryString : public detail::StringDataTypeCommon, public velk::RegexpComparison {
 public:
     VelkFactoryString() noexcept;
     ~VelkFactoryString() override;
@@ -43,7 +45,7 @@ public:
     // Whether the pattern (a regular expression) matches somewhere in the text.
     bool matches(velk::COSValue value, velk::COSValue pattern) const override;
 
-    class Conversion : public velk::COSTypeConversion {
+    class VELK_FACTORY_API Conversion : public velk::COSTypeConversion {
     public:
         Conversion() noexcept;
         ~Conversion() override;
@@ -52,7 +54,7 @@ public:
     };
 };
 
-class VelkFactoryStringVector : public detail::StringDataTypeCommon {
+class VELK_FACTORY_API VelkFactoryStringVector : public detail::StringDataTypeCommon {
 public:
     VelkFactoryStringVector() noexcept;
     ~VelkFactoryStringVector() override;
@@ -64,7 +66,7 @@ public:
     int compare(velk::COSValue a, velk::COSValue b) const override;
     std::size_t getValueByteSize(velk::COSValue value) const override;
 
-    class Conversion : public velk::COSTypeConversion {
+    class VELK_FACTORY_API Conversion : public velk::COSTypeConversion {
     public:
         Conversion() noexcept;
         ~Conversion() override;
@@ -76,7 +78,7 @@ public:
 namespace detail {
 // Registers the two types and their conversions in the current VVM, once
 // (once per process when the host keeps no per-VVM storage).
-void initStringDataTypes();
+VELK_FACTORY_API void initStringDataTypes();
 }  // namespace detail
 
 }  // namespace velk::factory

@@ -8,6 +8,8 @@
 // thrown.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <foundation/core/except/exception.hpp>
 #include <resource_core/base_msg_id.hpp>
 #include <zx/zx_array.hpp>
@@ -82,18 +84,18 @@ template <class Id>
 
 // Raising functions.  None of them returns; all but
 // throwFailToConstructException go through the legacy error path first.
-[[noreturn]] void errorMustBeCellArray();
-[[noreturn]] void errorMustBeString(unsigned long long index);
-[[noreturn]] void errorNoDuplicates(std::string const& element);
-[[noreturn]] void errorNoDuplicates(std::u16string const& element);
+[[noreturn]] VELK_FACTORY_API void errorMustBeCellArray();
+[[noreturn]] VELK_FACTORY_API void errorMustBeString(unsigned long long index);
+[[noreturn]] VELK_FACTORY_API void errorNoDuplicates(std::string const& element);
+[[noreturn]] VELK_FACTORY_API void errorNoDuplicates(std::u16string const& element);
 // Only thrown: the host is not told first.
-[[noreturn]] void throwFailToConstructException(std::string const& text);
-[[noreturn]] void errorNullSelf();
-[[noreturn]] void errorNullFcnPtr();
+[[noreturn]] VELK_FACTORY_API void throwFailToConstructException(std::string const& text);
+[[noreturn]] VELK_FACTORY_API void errorNullSelf();
+[[noreturn]] VELK_FACTORY_API void errorNullFcnPtr();
 
 namespace impl {
 // Returns when p is not null; raises null_self otherwise.
-void validateSelfPointer(void const* const p);
+VELK_FACTORY_API void validateSelfPointer(void const* const p);
 // The pointer itself, once validateSelfPointer has let it pass.
 template <class T>
 T* validatedPointer(T* p) {
@@ -104,7 +106,8 @@ T* validatedPointer(T* p) {
 
 // The framework's own user error, for native code that fails with a message
 // of its own.  Thrown directly, without the legacy error path.
-class Exception : public foundation::core::except::Exception<foundation::core::except::IUserException, std::exception, void> {
+class VELK_FACTORY_API Exception
+    : public foundation::core::except::Exception<foundation::core::except::IUserException, std::exception, void> {
     using Base = foundation::core::except::Exception<foundation::core::except::IUserException, std::exception, void>;
 
 public:

@@ -2,8 +2,9 @@
 // includes only the ones it uses:
 //
 //   binding.hpp            VELK_FACTORY_BIND_*, VELK_FACTORY_ENUM_NAMES, policies, BindingTraits
-//   method_impl.hpp        method objects, ClassDefinition and the define* helpers
-//   property.hpp           property objects and defineProperty
+//   definition.hpp         ClassDefinition, the define* helpers, packageLoadFlags
+//   method_impl.hpp        method objects (impl::MethodImpl, impl::new_operator)
+//   property.hpp           property objects and their accessors
 //   class_info.hpp         VelkFactoryClassInfo, HandleClassInfo, NonHandleClassInfo
 //   shared_class_info.hpp  ShareableHandleClassInfo, StdShareableHandleClassInfo
 //   convert_numbers.hpp    converters of bool and numbers
@@ -15,7 +16,8 @@
 //   shareable.hpp          the shared-pointer families, full::Shareable, full::StdShareable
 //   value_storage.hpp      the instance storage of value classes
 //   registry.hpp           the binding registry's operations and its pinned rule
-//   detail/                machinery the headers above share
+//   export.hpp             VELK_FACTORY_API, what libvelk_factory.so exports
+//   detail/                machinery the headers above share (callable traits, converters)
 #pragma once
 
 #include <velk/factory/attributes.hpp>
@@ -27,7 +29,9 @@
 #include <velk/factory/convert_shared.hpp>
 #include <velk/factory/convert_text.hpp>
 #include <velk/factory/data_types.hpp>
+#include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
+#include <velk/factory/export.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method.hpp>
 #include <velk/factory/method_impl.hpp>

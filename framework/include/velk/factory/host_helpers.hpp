@@ -4,6 +4,8 @@
 // array read from its header.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>
 
@@ -14,11 +16,11 @@ namespace velk::factory {
 // The number of elements of a host array, read from its header: the product
 // of its extents (1 for an array without extents), after completing opaque
 // dimensions when the header asks for it; 0 for no array (null).
-std::uint64_t countArrayElements(zxArray const* array);
+VELK_FACTORY_API std::uint64_t countArrayElements(zxArray const* array);
 
 // For native objects that keep host objects by plain pointer: they count
 // their references with these (both ignore null).
-class H_ck {
+class VELK_FACTORY_API H_ck {
 public:
     H_ck& operator=(H_ck const&) noexcept { return *this; }
 
@@ -28,7 +30,7 @@ protected:
 };
 
 // A raw host array passed to or from native code; not owned.
-class zxArrayProxy {
+class VELK_FACTORY_API zxArrayProxy {
 public:
     zxArrayProxy(zxArray* array) noexcept : array_(array) {}  // NOLINT(google-explicit-constructor)
     // Null for a null object, else a new 1-by-1 array holding it.
@@ -45,7 +47,7 @@ private:
 };
 
 // The same on a const array.
-class zxConstArrayProxy {
+class VELK_FACTORY_API zxConstArrayProxy {
 public:
     zxConstArrayProxy(zxArray const* array) noexcept : array_(array) {}  // NOLINT(google-explicit-constructor)
     zxConstArrayProxy(velk::COSInterfacePtr const& object);              // NOLINT(google-explicit-constructor)
@@ -60,7 +62,7 @@ private:
 };
 
 // A raw host array on which the holder keeps one host reference.
-class zxArrayReferenceCountedProxy {
+class VELK_FACTORY_API zxArrayReferenceCountedProxy {
 public:
     zxArrayReferenceCountedProxy() noexcept = default;
     // Takes a reference on a non-null array.
@@ -79,7 +81,7 @@ private:
 
 // A one-element enumeration of host objects: yields its element once.
 // Allocated zero-filled from the C heap, freed with utFree.
-class InterfaceEnumeration : public velk::EnumerationUtil<velk::COSInterface*> {
+class VELK_FACTORY_API InterfaceEnumeration : public velk::EnumerationUtil<velk::COSInterface*> {
 public:
     explicit InterfaceEnumeration(velk::COSInterface* element) noexcept : element_(element) {}
     ~InterfaceEnumeration() override;
@@ -90,7 +92,7 @@ private:
     velk::COSInterface* element_;
 };
 
-class RawClassPointerMarshaler {
+class VELK_FACTORY_API RawClassPointerMarshaler {
 public:
     RawClassPointerMarshaler& operator=(RawClassPointerMarshaler const&) noexcept { return *this; }
 
@@ -100,6 +102,6 @@ public:
 };
 
 // Exported stub: writes "Internal Error!".
-void dummy(int, zxArray*, int, zxArray*);
+VELK_FACTORY_API void dummy(int, zxArray*, int, zxArray*);
 
 }  // namespace velk::factory

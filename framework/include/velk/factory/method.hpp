@@ -3,6 +3,7 @@
 #pragma once
 
 #include <velk/factory/attributes.hpp>
+#include <velk/factory/export.hpp>
 #include <velk/factory/string.hpp>
 
 #include <velk/cos.hpp>
@@ -15,7 +16,22 @@ namespace velk::factory {
 
 using COSInternedBase = velk::COSInternedBase<velk::internal::IdEmptyPolicy>;
 
-class VelkMethod : public velk::COSMethodInfo {
+// A list of host type names for a signature: either texts, each read from its
+// converter (a method object's constant table; interned when the signature is
+// built), or names already interned (the lists a caller gives).
+struct TypeNameList {
+    using Text = char const* (*)();
+    Text const* texts = nullptr;
+    COSInternedBase const* interned = nullptr;
+    std::size_t count = 0;
+};
+
+// What input 0 of a method object is: the object of a member function, of
+// nothing (constructors), or of a free function (the object when FORCE is
+// set, else the method is STATIC).
+enum class CallableKind { member, constructor, function };
+
+class VELK_FACTORY_API VelkMethod : public velk::COSMethodInfo {
 public:
     VelkMethod(char const* name, MethodAttributes attributes, char const* description);
     VelkMethod(String const& name, MethodAttributes attributes, String const& description);
@@ -51,8 +67,19 @@ public:
                                     char const* parameterNames, COSInternedBase const* outputs,
                                     std::size_t outputCount, COSInternedBase const* inputs,
                                     std::size_t inputCount);
+    // The same on type-name lists (the method objects use this form).
+    static void createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,
+                                    char const* parameterNames, TypeNameList outputs, TypeNameList inputs);
 
 protected:
+    // The construction common to every method object, compiled once: the
+    // fields from name, attributes and description; STATIC added to a free
+    // function without FORCE; the signature built from the type-name lists
+    // (input 0 is the object of a member, and of a constructor or free
+    // function with FORCE).
+    VelkMethod(char const* name, MethodAttributes attributes, char const* description, CallableKind kind,
+               char const* parameterNames, TypeNameList const& outputs, TypeNameList const& inputs);
+
     void createSignature(bool objectFirst, char const* parameterNames, COSInternedBase const& output,
                          std::initializer_list<COSInternedBase> inputs);
     void createSignature(bool objectFirst, char const* parameterNames, std::initializer_list<COSInternedBase> outputs,

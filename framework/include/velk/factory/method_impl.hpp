@@ -1,30 +1,26 @@
-// The method object template and its registration helpers.
+// The method object template.
 //
 // impl::MethodImpl<F, IsConstructor, Sig> is the one class template behind
 // every method, static method, constructor and package function:
 //
 //   F               the callable: function pointer, member-function pointer
-//                   (const, non-const, noexcept), lambda or other function
+//                   (const, &, noexcept), lambda or other function
 //                   object, std::function, impl::new_operator<C, Args...>, or
 //                   a factory function returning C* or a shared pointer to C.
 //   IsConstructor   0 or 1.
 //   Sig             the function type the invoker works with: R (C*, A...) for
 //                   a member of C (C const* for a const member), the callable's
 //                   own type otherwise, C* (Args...) for new_operator.
-//                   Deduced by the define* helpers (impl::SignatureOf<F>);
+//                   Deduced by the define* helpers (impl::SignatureOf<F>,
+//                   velk/factory/detail/callable_traits.hpp);
 //                   callables with a templated call operator (std::bind
 //                   results) name it explicitly (defineMethodAs<Sig>).
 //
-// Registration (in a class info's initializeClass):
-//
-//   ClassDefinition def(cls);                                 // runs detail::initStringDataTypes
-//   defineMethod(def, "getSum", &Adder::getSum);              // member: input 0 is "this"
-//   defineMethod(def, "count", &count, MethodAttributes::Hidden());   // free: STATIC is added
-//   defineMethod(def, "isa", &isa, forceMembership);          // free, input 0 the object (FORCE)
-//   defineMethod(def, "f", &f, "a,b");                        // with parameter names
-//   defineConstructor(def, impl::new_operator<Adder, int, int>(), "a,b");
-//   defineConstructor(def, &makeCtorFromFactor, "factor,amount");     // factory constructor
-//   addPackageFunction(package, "dumpReg", &dumpReg, "");
+// The define* helpers of velk/factory/definition.hpp make them.  A method
+// object does only what depends on its types: its constructors hand constant
+// tables of the converters' type-name texts to VelkMethod's constructor
+// (compiled once, in framework/src/method.cpp), and invoke is its one real
+// code.
 //
 // A call converts the arguments first and the object (input 0) last, checks
 // the object (when objectFirst) and every argument of a bound class taken by
@@ -37,6 +33,7 @@
 #include <velk/factory/attributes.hpp>
 #include <velk/factory/binding.hpp>
 #include <velk/factory/convert_objects.hpp>
+#include <velk/factory/detail/callable_traits.hpp>
 #include <velk/factory/detail/conv.hpp>
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/detail/shared_fwd.hpp>
@@ -46,7 +43,6 @@
 
 #include <velk/cos.hpp>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,10 +53,6 @@
 #include <utility>
 
 namespace velk::factory {
-
-// The tag of the defineMethod form that adds MethodAttributes::ForceMembership().
-struct ForceMembershipTag {};
-inline constexpr ForceMembershipTag forceMembership{};
 
 namespace impl {
 
@@ -74,78 +66,17 @@ struct new_operator {
     C* operator()(void* storage, Args... args) const { return ::new (storage) C(static_cast<Args&&>(args)...); }
 };
 
-// ---------------------------------------------------------------------------
-// Callable traits
-
-template <class F, class = void>
-struct SignatureOf;  // no signature: name it with defineMethodAs<Sig>
-
-template <class R, class... A>
-struct SignatureOf<R (*)(A...)> {
-    using type = R(A...);
-};
-template <class R, class... A>
-struct SignatureOf<R (*)(A...) noexcept> {
-    using type = R(A...);
-};
-
-template <class M>
-struct MemberSignature;
-#define VELK_FACTORY_MEMBER_SIGNATURE(cv, ref, nx, objcv)       \
-    template <class R, class C, class... A>                     \
-    struct MemberSignature<R (C::*)(A...) cv ref nx> {          \
-        using type = R(C objcv*, A...);                         \
-        using Class = C;                                        \
-    };
-VELK_FACTORY_MEMBER_SIGNATURE(, , , )
-VELK_FACTORY_MEMBER_SIGNATURE(const, , , const)
-VELK_FACTORY_MEMBER_SIGNATURE(, , noexcept, )
-VELK_FACTORY_MEMBER_SIGNATURE(const, , noexcept, const)
-VELK_FACTORY_MEMBER_SIGNATURE(, &, , )
-VELK_FACTORY_MEMBER_SIGNATURE(const, &, , const)
-VELK_FACTORY_MEMBER_SIGNATURE(, &, noexcept, )
-VELK_FACTORY_MEMBER_SIGNATURE(const, &, noexcept, const)
-#undef VELK_FACTORY_MEMBER_SIGNATURE
-
-template <class M>
-    requires std::is_member_function_pointer_v<M>
-struct SignatureOf<M> {
-    using type = typename MemberSignature<M>::type;
-};
-
-template <class R, class... A>
-struct SignatureOf<std::function<R(A...)>> {
-    using type = R(A...);
-};
-
 template <class C, class... Args>
 struct SignatureOf<new_operator<C, Args...>> {
     using type = C*(Args...);
 };
 
-// A function object with one call operator (a lambda): the operator's type
-// without its object.
-template <class Op>
-struct CallOperatorSignature;
-#define VELK_FACTORY_CALL_OPERATOR(cv, nx)              \
-    template <class R, class L, class... A>             \
-    struct CallOperatorSignature<R (L::*)(A...) cv nx> { \
-        using type = R(A...);                           \
-    };
-VELK_FACTORY_CALL_OPERATOR(, )
-VELK_FACTORY_CALL_OPERATOR(const, )
-VELK_FACTORY_CALL_OPERATOR(, noexcept)
-VELK_FACTORY_CALL_OPERATOR(const, noexcept)
-#undef VELK_FACTORY_CALL_OPERATOR
-
-template <class F>
-    requires(std::is_class_v<F> && requires { &F::operator(); })
-struct SignatureOf<F> {
-    using type = typename CallOperatorSignature<decltype(&F::operator())>::type;
-};
-
-template <class F>
-using SignatureOfT = typename SignatureOf<F>::type;
+// The host type names of T... as a constant table of the converters' text
+// functions (one entry more, so that an empty list is an array too).
+template <class... T>
+inline constexpr TypeNameList::Text typeNameTexts[sizeof...(T) + 1] = {&Converter<T>::typeNameText..., nullptr};
+template <class... T>
+inline constexpr TypeNameList typeNameListOf{typeNameTexts<T...>, nullptr, sizeof...(T)};
 
 template <class F>
 struct IsNewOperator : std::false_type {};
@@ -156,6 +87,16 @@ template <class T>
 struct IsTuple : std::false_type {};
 template <class... T>
 struct IsTuple<std::tuple<T...>> : std::true_type {};
+
+// The output type names of a result type R: its own, or its elements' for a tuple.
+template <class R, class Result = std::remove_cvref_t<R>>
+struct OutputNames {
+    static constexpr TypeNameList const& value = typeNameListOf<R>;
+};
+template <class R, class... T>
+struct OutputNames<R, std::tuple<T...>> {
+    static constexpr TypeNameList const& value = typeNameListOf<T...>;
+};
 
 template <class R>
 constexpr std::uint64_t outputCount() {
@@ -312,35 +253,34 @@ class MethodImpl<F, IsConstructor, R(A...), std::integer_sequence<std::uint64_t,
                  std::integer_sequence<std::uint64_t, I...>>
     : public VelkMethod {
     static_assert(IsConstructor == 0 || IsConstructor == 1);
-    static constexpr bool isMember = std::is_member_function_pointer_v<F>;
+    static constexpr bool isMember = isMemberCallable<F>;
     static constexpr std::size_t inputCount = sizeof...(A);
     static constexpr std::size_t outputs = sizeof...(O);
     using Result = std::remove_cv_t<std::remove_reference_t<R>>;
-    using OutNames = std::array<COSInternedBase, outputs>;
-    using InNames = std::array<COSInternedBase, inputCount>;
 
     static_assert(!(std::is_class_v<R> && (isShareable<R> || isStdShareable<R>)),
                   "a shared object goes to the host by reference, pointer or shared pointer, not by value");
 
 public:
-    // Default outputs: every type name is computed.
+    // Default outputs: every type name comes from the converters.
     MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F callable_,
                char const* parameterNames)
-        : MethodImpl(name_, attributes_, description_, std::move(callable_), parameterNames, defaultOutputs(),
-                     defaultInputs()) {}
+        : VelkMethod(name_, attributes_, description_, kind, parameterNames, outputNames, inputNames),
+          callable(std::move(callable_)),
+          objectFirst(settledObjectFirst()) {}
     // Full: the output type names are given.
     MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F callable_,
                char const* parameterNames, std::initializer_list<COSInternedBase> outputTypes)
-        : MethodImpl(name_, attributes_, description_, std::move(callable_), parameterNames, outputTypes.begin(),
-                     outputTypes.size(), defaultInputs()) {}
+        : VelkMethod(name_, attributes_, description_, kind, parameterNames, given(outputTypes), inputNames),
+          callable(std::move(callable_)),
+          objectFirst(settledObjectFirst()) {}
     // Typed: both lists are given.
     MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F callable_,
                char const* parameterNames, std::initializer_list<COSInternedBase> outputTypes,
                std::initializer_list<COSInternedBase> inputTypes)
-        : VelkMethod(name_, attributes_, description_), callable(std::move(callable_)), objectFirst(settleObjectFirst()) {
-        createSignatureImpl(signature, objectFirst, parameterNames, outputTypes.begin(), outputTypes.size(),
-                            inputTypes.begin(), inputTypes.size());
-    }
+        : VelkMethod(name_, attributes_, description_, kind, parameterNames, given(outputTypes), given(inputTypes)),
+          callable(std::move(callable_)),
+          objectFirst(settledObjectFirst()) {}
     // Short: no description, no parameter names.
     MethodImpl(char const* name_, MethodAttributes attributes_, F callable_)
         : MethodImpl(name_, attributes_, "", std::move(callable_), "") {}
@@ -355,38 +295,20 @@ public:
     bool isObjectFirst() const noexcept { return objectFirst; }
 
 private:
-    MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F&& callable_,
-               char const* parameterNames, OutNames const& outputTypes, InNames const& inputTypes)
-        : MethodImpl(name_, attributes_, description_, std::move(callable_), parameterNames, outputTypes.data(),
-                     outputs, inputTypes) {}
-    MethodImpl(char const* name_, MethodAttributes attributes_, char const* description_, F&& callable_,
-               char const* parameterNames, COSInternedBase const* outputTypes, std::size_t outputTypeCount,
-               InNames const& inputTypes)
-        : VelkMethod(name_, attributes_, description_), callable(std::move(callable_)), objectFirst(settleObjectFirst()) {
-        createSignatureImpl(signature, objectFirst, parameterNames, outputTypes, outputTypeCount, inputTypes.data(),
-                            inputCount);
-    }
+    static constexpr CallableKind kind = isMember              ? CallableKind::member
+                                         : IsConstructor == 1 ? CallableKind::constructor
+                                                              : CallableKind::function;
 
-    static OutNames defaultOutputs() {
-        if constexpr (IsTuple<Result>::value)
-            return {{Converter<std::tuple_element_t<O, Result>>::typeName()...}};
-        else
-            return {{Converter<R>::typeName()}};
-    }
-    static InNames defaultInputs() { return {{Converter<A>::typeName()...}}; }
+    // The type-name tables: constants shared by every method object with the
+    // same types.
+    static constexpr TypeNameList const& inputNames = typeNameListOf<A...>;
+    static constexpr TypeNameList const& outputNames = OutputNames<R>::value;
 
-    // Input 0 is the object for members; for the others when FORCE is set.
-    // Free functions without FORCE become STATIC; constructors never do.
-    bool settleObjectFirst() {
-        if constexpr (isMember) {
-            return true;
-        } else if constexpr (IsConstructor == 1) {
-            return attributes.forceMemberMethod();
-        } else {
-            if (attributes.forceMemberMethod()) return true;
-            attributes += MethodAttributes::Static();
-            return false;
-        }
+    // What VelkMethod's construction settled: input 0 is the object of a
+    // member, and of anything else with FORCE.
+    bool settledObjectFirst() const noexcept { return isMember || attributes.forceMemberMethod(); }
+    static TypeNameList given(std::initializer_list<COSInternedBase> names) noexcept {
+        return {nullptr, names.begin(), names.size()};
     }
 
     using Held = InputsOf<A...>;
@@ -527,81 +449,10 @@ using MethodFor = MethodImpl<F, IsConstructor, SignatureOfT<F>>;
 
 }  // namespace impl
 
-// ---------------------------------------------------------------------------
-// Registration
-
-// The class being defined; creating it registers the string data types.
-class ClassDefinition {
-public:
-    ClassDefinition(velk::COSClass* cls);  // NOLINT(google-explicit-constructor)
-    velk::COSClass* getClass() const noexcept { return cls_; }
-
-private:
-    velk::COSClass* cls_;
-};
-
 namespace impl {
-template <class M, class... Args>
-void addMethodTo(velk::COSClass* cls, Args&&... args) {
-    M* method = new M(std::forward<Args>(args)...);  // COSMethodInfo::operator new; freed again if this throws
-    cls->addMethod(method);
-}
-}  // namespace impl
-
-template <class F>
-void defineMethod(ClassDefinition const& def, String const& name, F callable,
-                  MethodAttributes attributes = MethodAttributes()) {
-    impl::addMethodTo<impl::MethodFor<F>>(def.getClass(), name.c_str(), attributes, "", std::move(callable), "");
-}
-template <class F>
-void defineMethod(ClassDefinition const& def, String const& name, F callable, char const* parameterNames,
-                  MethodAttributes attributes = MethodAttributes()) {
-    impl::addMethodTo<impl::MethodFor<F>>(def.getClass(), name.c_str(), attributes, "", std::move(callable),
-                                          parameterNames);
-}
-// The form that adds ForceMembership(): a free callable whose first
-// parameter is the object becomes an instance method.
-template <class F>
-void defineMethod(ClassDefinition const& def, String const& name, F callable, ForceMembershipTag,
-                  char const* parameterNames = "", MethodAttributes attributes = MethodAttributes()) {
-    defineMethod(def, name, std::move(callable), parameterNames, attributes + MethodAttributes::ForceMembership());
-}
-// With the signature named (callables whose call operator is a template).
-template <class Sig, class F>
-void defineMethodAs(ClassDefinition const& def, String const& name, F callable, char const* parameterNames = "",
-                    MethodAttributes attributes = MethodAttributes()) {
-    impl::addMethodTo<impl::MethodImpl<F, 0, Sig>>(def.getClass(), name.c_str(), attributes, "", std::move(callable),
-                                                   parameterNames);
-}
-
-void defineStaticIntMethod(ClassDefinition const& def, String const& name, int (*callable)(),
-                           MethodAttributes attributes = MethodAttributes());
-void defineStaticVoidMethod(ClassDefinition const& def, String const& name, void (*callable)(),
-                            MethodAttributes attributes = MethodAttributes());
-
-// A constructor, named after the class; text is both the description and
-// the parameter-name list.
-template <class F>
-void defineConstructor(ClassDefinition const& def, F callable, char const* text = "",
-                       MethodAttributes attributes = MethodAttributes()) {
-    velk::COSClass* const cls = def.getClass();
-    impl::addMethodTo<impl::MethodFor<F, 1>>(cls, cls->getName(), attributes, text, std::move(callable), text);
-}
-template <class Sig, class F>
-void defineConstructorAs(ClassDefinition const& def, F callable, char const* text = "",
-                         MethodAttributes attributes = MethodAttributes()) {
-    velk::COSClass* const cls = def.getClass();
-    impl::addMethodTo<impl::MethodImpl<F, 1, Sig>>(cls, cls->getName(), attributes, text, std::move(callable), text);
-}
-
-// A package function: addFunction(method, 0, 2).
-void addPackageFunction(velk::COSPackage* package, char const* name, void (*callable)(), char const* description,
-                        MethodAttributes attributes = MethodAttributes());
-
-namespace impl {
-extern template class MethodImpl<int (*)(), 0, int()>;
-extern template class MethodImpl<void (*)(), 0, void()>;
-extern template class MethodImpl<std::string (*)(), 0, std::string()>;
+extern template class VELK_FACTORY_API MethodImpl<int (*)(), 0, int()>;
+extern template class VELK_FACTORY_API MethodImpl<void (*)(), 0, void()>;
+extern template class VELK_FACTORY_API MethodImpl<std::string (*)(), 0, std::string()>;
 }  // namespace impl
 
 }  // namespace velk::factory

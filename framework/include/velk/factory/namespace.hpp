@@ -9,6 +9,8 @@
 // operation under a second name.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <functional>
 #include <string>
 
@@ -18,7 +20,9 @@ class COSPackage;
 
 namespace velk::factory {
 
-velk::COSPackage* registerVelkNamespace(std::string const& name, std::function<void(velk::COSPackage*)> initializer);
-velk::COSPackage* registerVelkPackage(std::string const& name, std::function<void(velk::COSPackage*)> initializer);
+VELK_FACTORY_API velk::COSPackage* registerVelkNamespace(std::string const& name,
+                                                       std::function<void(velk::COSPackage*)> initializer);
+VELK_FACTORY_API velk::COSPackage* registerVelkPackage(std::string const& name,
+                                                     std::function<void(velk::COSPackage*)> initializer);
 
 }  // namespace velk::factory

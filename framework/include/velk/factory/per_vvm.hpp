@@ -19,6 +19,8 @@
 // construction is still pending, once per VVM.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <foundation/usm/detail.hpp>
 
 #include <cstdint>
@@ -37,16 +39,23 @@ void destroyRecord(void* record) noexcept {
     delete static_cast<Record*>(record);
 }
 
+// The storage's id for Key, asked once per process.  It depends on the key
+// alone, so that every library that names a key the framework exports
+// (VELK_FACTORY_API) shares one id with the framework.
+template <class Key>
+struct VELK_FACTORY_API PerVvmId {
+    static std::uint64_t get() {
+        static std::uint64_t const value = PerVvmStorage::getNextID(typeid(Key));
+        return value;
+    }
+};
+
 template <class Key, class Record = Key>
 class PerVvmRecord {
 public:
     using Destroy = void (*)(void*);
 
-    // The storage's id for Key, asked once per process.
-    static std::uint64_t id() {
-        static std::uint64_t const value = PerVvmStorage::getNextID(typeid(Key));
-        return value;
-    }
+    static std::uint64_t id() { return PerVvmId<Key>::get(); }
     static std::type_info const& type() noexcept { return typeid(Key); }
 
     // The record of the current VVM, or null.  Creates nothing.
@@ -92,9 +101,9 @@ public:
 // The set of objects under construction (one per VVM): sorted addresses
 // without duplicates.  Every operation finds or creates the set first.
 namespace CopyableSupport {
-void addToUnconstructedSet(void const* object);
-bool isInUnconstructedSet(void const* object);
-void removeFromUnconstructedSet(void const* object);
+VELK_FACTORY_API void addToUnconstructedSet(void const* object);
+VELK_FACTORY_API bool isInUnconstructedSet(void const* object);
+VELK_FACTORY_API void removeFromUnconstructedSet(void const* object);
 }  // namespace CopyableSupport
 
 }  // namespace velk::factory

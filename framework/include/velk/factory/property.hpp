@@ -26,10 +26,11 @@
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/convert_objects.hpp>
+#include <velk/factory/detail/callable_traits.hpp>
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/errors.hpp>
+#include <velk/factory/export.hpp>
 #include <velk/factory/host_helpers.hpp>
-#include <velk/factory/method_impl.hpp>
 #include <velk/factory/string.hpp>
 
 #include <velk/cos.hpp>
@@ -161,7 +162,7 @@ private:
 namespace impl {
 
 // The read accessor of a property.
-class Getter {
+class VELK_FACTORY_API Getter {
 public:
     Getter() noexcept = default;
     Getter(Getter const&) = delete;
@@ -179,7 +180,7 @@ public:
 };
 
 // The write accessor of a property.
-class Setter {
+class VELK_FACTORY_API Setter {
 public:
     Setter() noexcept = default;
     Setter(Setter const&) = delete;
@@ -191,7 +192,7 @@ public:
 };
 
 // A property object without accessors: name, description and attributes.
-class PropertyImplBase : public velk::COSPropInfo {
+class VELK_FACTORY_API PropertyImplBase : public velk::COSPropInfo {
 public:
     PropertyImplBase(String const& name, PropertyAttributes attributes, char const* description);
     ~PropertyImplBase() override;
@@ -235,7 +236,7 @@ private:
 
 // The framework's property object: owns its getter and setter (either may be
 // null, not both).
-class PropertyImpl : public PropertyImplBase {
+class VELK_FACTORY_API PropertyImpl : public PropertyImplBase {
 public:
     // Read-write.
     PropertyImpl(String const& name, Getter* getter, Setter* setter, PropertyAttributes attributes);
@@ -457,10 +458,9 @@ private:
     Fn accessor_;
 };
 
-template <class T, class Ret = T>
-class ClasslessGetter : public property_detail::GetterSteps<T, ClasslessGetter<T, Ret>> {
+template <class T, class Ret = T, class Fn = Ret (*)()>
+class ClasslessGetter : public property_detail::GetterSteps<T, ClasslessGetter<T, Ret, Fn>> {
 public:
-    using Fn = Ret (*)();
     explicit ClasslessGetter(Fn accessor, ReleaseFunction release = nullptr) noexcept
         : ClasslessGetter::GetterSteps(release), accessor_(accessor) {}
 
@@ -471,9 +471,10 @@ private:
     Fn accessor_;
 };
 
-// Declaring properties.  Each form makes the accessor objects for its native
-// accessors, hands them to a new PropertyImpl (which owns them) and that to
-// the host class (which owns it):
+// Declaring properties (defineProperty, velk/factory/definition.hpp).  Each
+// form makes the accessor objects for its native accessors, hands them to a
+// new PropertyImpl (which owns them) and that to the host class (which owns
+// it):
 //
 //   ClassDefinition def(cls);
 //   defineProperty(def, "Int", &Prop::getInt, &Prop::setInt);        // read-write members
@@ -482,69 +483,55 @@ private:
 //   defineProperty(def, "index", &getPropIndex, &setPropIndex);       // adapted: int f(Prop*), void g(Prop*, int)
 //   defineProperty(def, "aConst", &propAConst);                       // classless: int f()
 //
-// A native accessor is one of (const and noexcept forms included):
+// A native accessor is any callable of the method objects' callable traits
+// (const, &, noexcept members; function pointers; lambdas and other function
+// objects with one call operator), of one of these shapes:
 //   getters  R (C::*)()        ClassGetter<R, C, F, R>
-//            R (*)(C*)         AdaptedClassGetter<R, C, F, R>   (C a bound class, may be const)
-//            R (*)()           ClasslessGetter<R, R>
+//            R (C*)            AdaptedClassGetter<R, C, F, R>   (C a bound class, may be const)
+//            R ()              ClasslessGetter<R, R, F>
 //   setters  R (C::*)(A)       ClassSetter<A, C, F>
-//            R (*)(C*, A)      AdaptedClassSetter<A, C, F>
+//            R (C*, A)         AdaptedClassSetter<A, C, F>
 // The value type is the getter's result, and the setter's parameter.  The
 // release function, where a form has a getter, goes to the getter.
 
 namespace property_detail {
 
-// The plain signature of an accessor type (const and noexcept dropped).
-template <class F>
-struct PlainAccessor {
-    using type = F;
-};
-template <class R, class C, class... A>
-struct PlainAccessor<R (C::*)(A...) const> {
-    using type = R (C::*)(A...);
-};
-template <class R, class C, class... A>
-struct PlainAccessor<R (C::*)(A...) noexcept> {
-    using type = R (C::*)(A...);
-};
-template <class R, class C, class... A>
-struct PlainAccessor<R (C::*)(A...) const noexcept> {
-    using type = R (C::*)(A...);
-};
-template <class R, class... A>
-struct PlainAccessor<R (*)(A...) noexcept> {
-    using type = R (*)(A...);
-};
-
-// The accessor object for the native accessor F: Getter or Setter (see above).
-template <class F, class Plain = typename PlainAccessor<F>::type>
-struct AccessorOf {};
+// The accessor object for the native accessor F: Getter or Setter (see above),
+// chosen on its signature (impl::SignatureOfT) and whether it is a member.
+template <class F, class Sig, bool Member = isMemberCallable<F>>
+struct AccessorFor {};
 template <class F, class R, class C>
-struct AccessorOf<F, R (C::*)()> {
-    using Getter = ClassGetter<R, C, F, R>;
+struct AccessorFor<F, R(C*), true> {
+    using Getter = ClassGetter<R, MemberClassOfT<F>, F, R>;
 };
 template <class F, class R, class C, class A>
-struct AccessorOf<F, R (C::*)(A)> {
-    using Setter = ClassSetter<A, C, F>;
+struct AccessorFor<F, R(C*, A), true> {
+    using Setter = ClassSetter<A, MemberClassOfT<F>, F>;
 };
 template <class F, class R>
-struct AccessorOf<F, R (*)()> {
-    using Getter = ClasslessGetter<R, R>;
+struct AccessorFor<F, R(), false> {
+    using Getter = ClasslessGetter<R, R, F>;
 };
 template <class F, class R, class C>
     requires isBound<C>
-struct AccessorOf<F, R (*)(C*)> {
+struct AccessorFor<F, R(C*), false> {
     using Getter = AdaptedClassGetter<R, C, F, R>;
 };
 template <class F, class R, class C, class A>
     requires isBound<C>
-struct AccessorOf<F, R (*)(C*, A)> {
+struct AccessorFor<F, R(C*, A), false> {
     using Setter = AdaptedClassSetter<A, C, F>;
 };
 
+template <class F, class = void>
+struct AccessorOf {};
+template <class F>
+struct AccessorOf<F, std::void_t<SignatureOfT<F>>> : AccessorFor<F, SignatureOfT<F>> {};
+
 // Hands a new property object that owns the accessors (either may be null,
 // not both) to the class.
-void addProperty(velk::COSClass* cls, String const& name, std::unique_ptr<Getter> getter,
-                 std::unique_ptr<Setter> setter, PropertyAttributes attributes);
+VELK_FACTORY_API void addProperty(velk::COSClass* cls, String const& name, std::unique_ptr<Getter> getter,
+                                  std::unique_ptr<Setter> setter, PropertyAttributes attributes);
 
 template <class F>
 std::unique_ptr<Getter> makeGetter(F getter, ReleaseFunction release) {
@@ -563,37 +550,5 @@ template <class F>
 concept SetterAccessor = requires { typename property_detail::AccessorOf<F>::Setter; };
 
 }  // namespace impl
-
-// Read-write.
-template <impl::GetterAccessor GetterFn, impl::SetterAccessor SetterFn>
-void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter, SetterFn setter,
-                    PropertyAttributes attributes = PropertyAttributes(),
-                    impl::ReleaseFunction release = nullptr) {
-    impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
-                                       impl::property_detail::makeSetter(setter), attributes);
-}
-// Read-write, on the host class itself.
-template <impl::GetterAccessor GetterFn, impl::SetterAccessor SetterFn>
-void defineProperty(velk::COSClass* cls, String const& name, GetterFn getter, SetterFn setter,
-                    PropertyAttributes attributes = PropertyAttributes(),
-                    impl::ReleaseFunction release = nullptr) {
-    impl::property_detail::addProperty(cls, name, impl::property_detail::makeGetter(getter, release),
-                                       impl::property_detail::makeSetter(setter), attributes);
-}
-// Read-only.
-template <impl::GetterAccessor GetterFn>
-void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter,
-                    PropertyAttributes attributes = PropertyAttributes(),
-                    impl::ReleaseFunction release = nullptr) {
-    impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
-                                       nullptr, attributes);
-}
-// Write-only.
-template <impl::SetterAccessor SetterFn>
-void defineProperty(ClassDefinition const& def, String const& name, SetterFn setter,
-                    PropertyAttributes attributes = PropertyAttributes()) {
-    impl::property_detail::addProperty(def.getClass(), name, nullptr, impl::property_detail::makeSetter(setter),
-                                       attributes);
-}
 
 }  // namespace velk::factory

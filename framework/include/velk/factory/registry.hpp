@@ -23,6 +23,8 @@
 // or when the VVM's map goes.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <velk/cos.hpp>
 #include <velk/interned.hpp>
 #include <zx/zx_array.hpp>
@@ -41,9 +43,9 @@ using ClassId = velk::COSInternedBase<velk::internal::IdEmptyPolicy>;
 using OwnedObjectDeleter = void (*)(void* object) noexcept;
 
 // Prints the map to the host console; the row of `marked` is starred.
-void dumpRegistry(velk::COSInterface* marked);
+VELK_FACTORY_API void dumpRegistry(velk::COSInterface* marked);
 
-class BindingRegistry {
+class VELK_FACTORY_API BindingRegistry {
 public:
     BindingRegistry& operator=(BindingRegistry const&) noexcept { return *this; }
 
@@ -124,7 +126,7 @@ public:
 namespace full {
 
 // The registry operations on full::Wrappable addresses (the same map).
-class BindingRegistry {
+class VELK_FACTORY_API BindingRegistry {
 public:
     BindingRegistry& operator=(BindingRegistry const&) noexcept { return *this; }
 

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <velk/factory/detail/shared_fwd.hpp>
+#include <velk/factory/export.hpp>
 #include <velk/factory/wrappable.hpp>
 
 #include <boost/enable_shared_from_this.hpp>
@@ -40,14 +41,14 @@
 namespace velk::factory {
 
 // The pointer types of the two families.
-struct BoostPointers {
+struct VELK_FACTORY_API BoostPointers {
     template <class T>
     using Pointer = boost::shared_ptr<T>;
     template <class T>
     using EnableSharedFromThis = boost::enable_shared_from_this<T>;
     using BadWeakPtr = boost::bad_weak_ptr;
 };
-struct StdPointers {
+struct VELK_FACTORY_API StdPointers {
     template <class T>
     using Pointer = std::shared_ptr<T>;
     template <class T>
@@ -70,7 +71,7 @@ namespace full {
 // address; the weak self-reference stays empty until a shared pointer of the
 // family takes ownership.
 template <class Family>
-class BasicShareable : public Wrappable,
+class VELK_FACTORY_API BasicShareable : public Wrappable,
                        public Family::template EnableSharedFromThis<BasicShareable<Family>> {
     using SelfReference = typename Family::template EnableSharedFromThis<BasicShareable<Family>>;
 
@@ -90,7 +91,7 @@ public:
 // The per-VVM shared registry of a family (a record of its own per family;
 // defined in the framework's sources).
 template <class Family>
-class SharedRegistry;
+class VELK_FACTORY_API SharedRegistry;
 using ShareableRegistry = SharedRegistry<BoostSharedFamily>;
 using StdShareableRegistry = SharedRegistry<StdSharedFamily>;
 
@@ -99,22 +100,22 @@ using StdShareableRegistry = SharedRegistry<StdSharedFamily>;
 // take the pointer from the object's weak self-reference and raise the
 // family's bad_weak_ptr when no shared pointer owns the object.  Null
 // pointers and a VVM without registry (release) do nothing.
-void acquireReference(boost::shared_ptr<Shareable> const& pointer);
-void acquireReference(Shareable* object);
-bool canAcquireReference(Shareable* object);
-void releaseReference(boost::shared_ptr<Shareable> const& pointer);
-void releaseReference(Shareable* object);
+VELK_FACTORY_API void acquireReference(boost::shared_ptr<Shareable> const& pointer);
+VELK_FACTORY_API void acquireReference(Shareable* object);
+VELK_FACTORY_API bool canAcquireReference(Shareable* object);
+VELK_FACTORY_API void releaseReference(boost::shared_ptr<Shareable> const& pointer);
+VELK_FACTORY_API void releaseReference(Shareable* object);
 
-void acquireReference(std::shared_ptr<StdShareable> const& pointer);
-void acquireReference(StdShareable* object);
-bool canAcquireReference(StdShareable* object);
-void releaseReference(std::shared_ptr<StdShareable> const& pointer);
-void releaseReference(StdShareable* object);
+VELK_FACTORY_API void acquireReference(std::shared_ptr<StdShareable> const& pointer);
+VELK_FACTORY_API void acquireReference(StdShareable* object);
+VELK_FACTORY_API bool canAcquireReference(StdShareable* object);
+VELK_FACTORY_API void releaseReference(std::shared_ptr<StdShareable> const& pointer);
+VELK_FACTORY_API void releaseReference(StdShareable* object);
 
 }  // namespace full
 
 template <class Pointers>
-struct SharedFamily : Pointers {
+struct VELK_FACTORY_API SharedFamily : Pointers {
     template <class T>
     using Pointer = typename Pointers::template Pointer<T>;
     using BadWeakPtr = typename Pointers::BadWeakPtr;
@@ -142,8 +143,8 @@ struct SharedFamily : Pointers {
     static void releaseHostObject(Shareable* object, void const* bound) noexcept;
 };
 
-extern template class full::BasicShareable<BoostSharedFamily>;
-extern template class full::BasicShareable<StdSharedFamily>;
+extern template class VELK_FACTORY_API full::BasicShareable<BoostSharedFamily>;
+extern template class VELK_FACTORY_API full::BasicShareable<StdSharedFamily>;
 extern template struct SharedFamily<BoostPointers>;
 extern template struct SharedFamily<StdPointers>;
 

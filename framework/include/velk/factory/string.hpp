@@ -2,18 +2,21 @@
 // and descriptions.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <string>
 
 namespace velk::factory {
 
-class String {
+class VELK_FACTORY_API String {
 public:
     // The text must not be null.
-    String(char const* text) : text_(text) {}                 // NOLINT(google-explicit-constructor)
-    String(std::string const& text) : text_(text) {}          // NOLINT(google-explicit-constructor)
-    String(String const& other) = default;
-    String& operator=(String const& other) = default;
-    ~String() = default;
+    // Out of line: a name passed to a define* helper costs its caller one call.
+    String(char const* text);                                 // NOLINT(google-explicit-constructor)
+    String(std::string const& text);                          // NOLINT(google-explicit-constructor)
+    String(String const& other);
+    String& operator=(String const& other);
+    ~String();
 
     operator char const*() const noexcept { return text_.c_str(); }  // NOLINT(google-explicit-constructor)
     char const* c_str() const noexcept { return text_.c_str(); }

@@ -14,6 +14,8 @@
 // with its zero-based index, and a repeated text in a set no_duplicates.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <tavenholt/string_array.hpp>
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>
@@ -26,42 +28,42 @@ namespace velk::factory {
 
 // The UTF-16 text of a host value, as the host's conversion from "any" to
 // "unicodeString" makes it; that conversion's errors pass through.
-std::u16string extractString(zxArray const* value);
+VELK_FACTORY_API std::u16string extractString(zxArray const* value);
 
 // Whether the value is a host string array (of any size).
-bool isStringVector(zxArray const* value);
+VELK_FACTORY_API bool isStringVector(zxArray const* value);
 
 // The texts of a host string array in element order, missing elements skipped.
-std::vector<std::u16string> extractFromStringVector(zxArray const* value);
+VELK_FACTORY_API std::vector<std::u16string> extractFromStringVector(zxArray const* value);
 
 // The text of a host char array as zxArrayToStdString gives it.
-std::string extractStdString(zxArray const* value);
-std::string extractStdString(velk::COSValue const& slot);
+VELK_FACTORY_API std::string extractStdString(zxArray const* value);
+VELK_FACTORY_API std::string extractStdString(velk::COSValue const& slot);
 
 // String collections from a host value (see above).
-std::vector<std::string> extractStdStringVector(zxArray const* value);
-std::vector<std::string> extractStdStringVector(velk::COSValue const& slot);
-std::vector<std::u16string> extractU16StringVector(zxArray const* value);
-std::vector<std::u16string> extractU16StringVector(velk::COSValue const& slot);
-std::set<std::u16string> extractU16StringSet(zxArray const* value);
-std::set<std::u16string> extractU16StringSet(velk::COSValue const& slot);
+VELK_FACTORY_API std::vector<std::string> extractStdStringVector(zxArray const* value);
+VELK_FACTORY_API std::vector<std::string> extractStdStringVector(velk::COSValue const& slot);
+VELK_FACTORY_API std::vector<std::u16string> extractU16StringVector(zxArray const* value);
+VELK_FACTORY_API std::vector<std::u16string> extractU16StringVector(velk::COSValue const& slot);
+VELK_FACTORY_API std::set<std::u16string> extractU16StringSet(zxArray const* value);
+VELK_FACTORY_API std::set<std::u16string> extractU16StringSet(velk::COSValue const& slot);
 
 // A new N-by-1 cell of char arrays, element i the i-th text in iteration
 // order (0-by-1 for an empty collection).  The slot forms consume the
 // collection and store the cell in the output slot.
-zxArray* createStringCell(std::vector<std::string> const& strings);
-zxArray* createStringCell(std::vector<std::u16string> const& strings);
-zxArray* createStringCell(std::set<std::u16string> const& strings);
-void createStringCell(std::vector<std::string>&& strings, velk::COSValue& out);
-void createStringCell(std::vector<std::u16string>&& strings, velk::COSValue& out);
-void createStringCell(std::set<std::u16string>&& strings, velk::COSValue& out);
+VELK_FACTORY_API zxArray* createStringCell(std::vector<std::string> const& strings);
+VELK_FACTORY_API zxArray* createStringCell(std::vector<std::u16string> const& strings);
+VELK_FACTORY_API zxArray* createStringCell(std::set<std::u16string> const& strings);
+VELK_FACTORY_API void createStringCell(std::vector<std::string>&& strings, velk::COSValue& out);
+VELK_FACTORY_API void createStringCell(std::vector<std::u16string>&& strings, velk::COSValue& out);
+VELK_FACTORY_API void createStringCell(std::set<std::u16string>&& strings, velk::COSValue& out);
 
 }  // namespace velk::factory
 
 // The members of the host string array type that the module carries and
 // exports (instantiated in strings.cpp).
-extern template class coretypes::array::ArrayBase<
+extern template class VELK_FACTORY_API coretypes::array::ArrayBase<
     coretypes::array::ArrayTypeList<Tavenholt::String::detail::StringArrayVariant>>;
-extern template class coretypes::array::Array<
+extern template class VELK_FACTORY_API coretypes::array::Array<
     Tavenholt::String::detail::StringArrayVariant, Tavenholt::String::detail::StringArrayPolicy,
     coretypes::array::ArrayTypeList<Tavenholt::String::detail::StringArrayVariant>>;

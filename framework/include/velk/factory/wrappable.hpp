@@ -7,9 +7,11 @@
 // part at the object's address.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 namespace velk::factory::full {
 
-class Wrappable {
+class VELK_FACTORY_API Wrappable {
 public:
     Wrappable() noexcept = default;
     // A copy is a new object: it has no binding of its own yet.

@@ -3,6 +3,8 @@
 // The families themselves are in <velk/factory/shareable.hpp>.
 #pragma once
 
+#include <velk/factory/export.hpp>
+
 #include <memory>
 #include <type_traits>
 
@@ -13,16 +15,16 @@ class shared_ptr;
 
 namespace velk::factory {
 
-struct BoostPointers;
-struct StdPointers;
+struct VELK_FACTORY_API BoostPointers;
+struct VELK_FACTORY_API StdPointers;
 template <class Pointers>
-struct SharedFamily;
+struct VELK_FACTORY_API SharedFamily;
 using BoostSharedFamily = SharedFamily<BoostPointers>;
 using StdSharedFamily = SharedFamily<StdPointers>;
 
 namespace full {
 template <class Family>
-class BasicShareable;
+class VELK_FACTORY_API BasicShareable;
 using Shareable = BasicShareable<BoostSharedFamily>;
 using StdShareable = BasicShareable<StdSharedFamily>;
 }  // namespace full

@@ -1,0 +1,167 @@
+// The definition API: what a class info's initializeClass declares its
+// class's members with, and what a namespace adds its classes and functions
+// with.
+//
+//   ClassDefinition def(cls);                                 // registers the string data types
+//   defineConstructor(def, impl::new_operator<Adder, int, int>(), "a,b");
+//   defineConstructor(def, &makeCtorFromFactor, "factor,amount");     // factory constructor
+//   defineMethod(def, "getSum", &Adder::getSum);              // member: input 0 is "this"
+//   defineMethod(def, "count", &count, MethodAttributes::Hidden());   // free: STATIC is added
+//   defineMethod(def, "isa", &isa, forceMembership);          // free, input 0 the object (FORCE)
+//   defineMethod(def, "f", &f, "a,b");                        // with parameter names
+//   defineProperty(def, "Int", &Prop::getInt, &Prop::setInt); // see property.hpp for the accessor forms
+//   package->addClass(new Info, nullptr, packageLoadFlags);
+//   addPackageFunction(package, "dumpReg", &dumpReg, "");
+//
+// A callable is a function pointer, a member-function pointer (const, &,
+// noexcept forms), a lambda or other function object with one call operator,
+// a std::function, impl::new_operator<C, Args...>, or a factory returning C*
+// or a shared pointer to C.  The helpers do only what depends on the
+// callable's type (the size and the constructor of its method object); the
+// allocation with COSMethodInfo's operator new, the hand-over to the class
+// and the freeing when the construction fails are detail::addMethod's,
+// compiled once.
+#pragma once
+
+#include <velk/factory/attributes.hpp>
+#include <velk/factory/export.hpp>
+#include <velk/factory/method_impl.hpp>
+#include <velk/factory/property.hpp>
+#include <velk/factory/string.hpp>
+
+#include <velk/cos.hpp>
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+namespace velk::factory {
+
+// The load flags with which the module adds its classes and functions to a
+// package (COSPackage::addClass, addFunction).
+inline constexpr int packageLoadFlags = 2;
+
+// The class being defined; creating it registers the string data types.
+class VELK_FACTORY_API ClassDefinition {
+public:
+    ClassDefinition(velk::COSClass* cls);  // NOLINT(google-explicit-constructor)
+    velk::COSClass* getClass() const noexcept { return cls_; }
+
+private:
+    velk::COSClass* cls_;
+};
+
+// The tag of the defineMethod form that adds MethodAttributes::ForceMembership().
+struct ForceMembershipTag {};
+inline constexpr ForceMembershipTag forceMembership{};
+
+namespace detail {
+
+// What a method object is constructed from, besides its callable.
+struct MethodText {
+    char const* name;
+    MethodAttributes attributes;
+    char const* description;
+    char const* parameterNames;
+};
+
+// Constructs a method object in memory from the text and the callable (moved from).
+using MethodBuilder = VelkMethod* (*)(void* memory, MethodText const& text, void* callable);
+
+// Allocates size bytes with COSMethodInfo's operator new (the host's
+// bad_alloc when it gives none), builds the method object there and hands it
+// to the class; when the construction throws, the memory goes back with
+// COSMethodInfo's operator delete and the exception propagates.
+VELK_FACTORY_API void addMethod(velk::COSClass* cls, std::size_t size, MethodBuilder build, MethodText const& text,
+                                void* callable);
+
+template <class M, class F>
+VelkMethod* buildMethod(void* memory, MethodText const& text, void* callable) {
+    return ::new (memory) M(text.name, text.attributes, text.description, std::move(*static_cast<F*>(callable)),
+                            text.parameterNames);
+}
+
+template <class M, class F>
+void addMethodOf(velk::COSClass* cls, MethodText const& text, F& callable) {
+    static_assert(alignof(M) <= alignof(std::max_align_t), "a method object fits the host allocator's alignment");
+    addMethod(cls, sizeof(M), &buildMethod<M, F>, text, &callable);
+}
+
+}  // namespace detail
+
+template <class F>
+void defineMethod(ClassDefinition const& def, String const& name, F callable,
+                  MethodAttributes attributes = MethodAttributes()) {
+    detail::addMethodOf<impl::MethodFor<F>>(def.getClass(), {name.c_str(), attributes, "", ""}, callable);
+}
+template <class F>
+void defineMethod(ClassDefinition const& def, String const& name, F callable, char const* parameterNames,
+                  MethodAttributes attributes = MethodAttributes()) {
+    detail::addMethodOf<impl::MethodFor<F>>(def.getClass(), {name.c_str(), attributes, "", parameterNames},
+                                            callable);
+}
+// The form that adds ForceMembership(): a free callable whose first
+// parameter is the object becomes an instance method.
+template <class F>
+void defineMethod(ClassDefinition const& def, String const& name, F callable, ForceMembershipTag,
+                  char const* parameterNames = "", MethodAttributes attributes = MethodAttributes()) {
+    defineMethod(def, name, std::move(callable), parameterNames, attributes + MethodAttributes::ForceMembership());
+}
+// With the signature named (callables whose call operator is a template).
+template <class Sig, class F>
+void defineMethodAs(ClassDefinition const& def, String const& name, F callable, char const* parameterNames = "",
+                    MethodAttributes attributes = MethodAttributes()) {
+    detail::addMethodOf<impl::MethodImpl<F, 0, Sig>>(def.getClass(), {name.c_str(), attributes, "", parameterNames},
+                                                     callable);
+}
+
+VELK_FACTORY_API void defineStaticIntMethod(ClassDefinition const& def, String const& name, int (*callable)(),
+                                            MethodAttributes attributes = MethodAttributes());
+VELK_FACTORY_API void defineStaticVoidMethod(ClassDefinition const& def, String const& name, void (*callable)(),
+                                             MethodAttributes attributes = MethodAttributes());
+
+// A constructor, named after the class; text is both the description and
+// the parameter-name list.
+template <class F>
+void defineConstructor(ClassDefinition const& def, F callable, char const* text = "",
+                       MethodAttributes attributes = MethodAttributes()) {
+    velk::COSClass* const cls = def.getClass();
+    detail::addMethodOf<impl::MethodFor<F, 1>>(cls, {cls->getName(), attributes, text, text}, callable);
+}
+template <class Sig, class F>
+void defineConstructorAs(ClassDefinition const& def, F callable, char const* text = "",
+                         MethodAttributes attributes = MethodAttributes()) {
+    velk::COSClass* const cls = def.getClass();
+    detail::addMethodOf<impl::MethodImpl<F, 1, Sig>>(cls, {cls->getName(), attributes, text, text}, callable);
+}
+
+// A package function: addFunction(method, nullptr, packageLoadFlags).
+VELK_FACTORY_API void addPackageFunction(velk::COSPackage* package, char const* name, void (*callable)(),
+                                         char const* description, MethodAttributes attributes = MethodAttributes());
+
+// Properties (the accessor forms are listed in property.hpp).
+// Read-write.
+template <impl::GetterAccessor GetterFn, impl::SetterAccessor SetterFn>
+void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter, SetterFn setter,
+                    PropertyAttributes attributes = PropertyAttributes(),
+                    impl::ReleaseFunction release = nullptr) {
+    impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
+                                       impl::property_detail::makeSetter(setter), attributes);
+}
+// Read-only.
+template <impl::GetterAccessor GetterFn>
+void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter,
+                    PropertyAttributes attributes = PropertyAttributes(),
+                    impl::ReleaseFunction release = nullptr) {
+    impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
+                                       nullptr, attributes);
+}
+// Write-only.
+template <impl::SetterAccessor SetterFn>
+void defineProperty(ClassDefinition const& def, String const& name, SetterFn setter,
+                    PropertyAttributes attributes = PropertyAttributes()) {
+    impl::property_detail::addProperty(def.getClass(), name, nullptr, impl::property_detail::makeSetter(setter),
+                                       attributes);
+}
+
+}  // namespace velk::factory

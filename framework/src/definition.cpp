@@ -1,0 +1,60 @@
+// The definition API's code compiled once: the class definition, the common
+// part of adding a method object, and the non-template helpers.
+#include <velk/factory/definition.hpp>
+
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/data_types.hpp>
+
+#include <foundation/core/except/exception.hpp>
+
+namespace velk::factory {
+
+ClassDefinition::ClassDefinition(velk::COSClass* cls) : cls_(cls) { detail::initStringDataTypes(); }
+
+namespace detail {
+
+namespace {
+
+// Storage for a method object from COSMethodInfo's operator new; the host's
+// bad_alloc when there is none.
+void* allocateMethod(std::size_t size) {
+    void* const memory = velk::COSMethodInfo::operator new(size);
+    if (memory == nullptr) throw foundation::core::except::bad_alloc();
+    return memory;
+}
+
+VelkMethod* constructMethod(std::size_t size, MethodBuilder build, MethodText const& text, void* callable) {
+    void* const memory = allocateMethod(size);
+    try {
+        return build(memory, text, callable);
+    } catch (...) {
+        velk::COSMethodInfo::operator delete(memory);
+        throw;
+    }
+}
+
+}  // namespace
+
+void addMethod(velk::COSClass* cls, std::size_t size, MethodBuilder build, MethodText const& text, void* callable) {
+    cls->addMethod(constructMethod(size, build, text, callable));
+}
+
+}  // namespace detail
+
+void defineStaticIntMethod(ClassDefinition const& def, String const& name, int (*callable)(),
+                           MethodAttributes attributes) {
+    defineMethod(def, name, callable, attributes);
+}
+
+void defineStaticVoidMethod(ClassDefinition const& def, String const& name, void (*callable)(),
+                            MethodAttributes attributes) {
+    defineMethod(def, name, callable, attributes);
+}
+
+void addPackageFunction(velk::COSPackage* package, char const* name, void (*callable)(), char const* description,
+                        MethodAttributes attributes) {
+    auto* method = new impl::MethodImpl<void (*)(), 0, void()>(name, attributes, description, callable, "");
+    package->addFunction(method, nullptr, packageLoadFlags);
+}
+
+}  // namespace velk::factory
