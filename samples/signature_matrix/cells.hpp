@@ -56,15 +56,26 @@ struct CellOf<std::index_sequence<I...>> {
 template <std::size_t K>
 using Cell = CellOf<std::make_index_sequence<K>>;
 
-// "stem" followed by k in decimal.
-std::string cellName(char const* stem, std::size_t k);
+// Declares one cell: its name and the class being defined.
+using DeclareCell = void (*)(velk::factory::ClassDefinition const& def, velk::factory::String const& name);
 
-// Declares one row of the table: the cells of K = First .. Last, in that
-// order, each by declare(def, name, Cell<K>()), its name "stem" and K.
+// Declares the cells of one row in order, cell i named "stem" followed by
+// first + i in decimal (the loop and the names are compiled once).
+void defineCells(velk::factory::ClassDefinition const& def, char const* stem, std::size_t first,
+                 DeclareCell const* cells, std::size_t count);
+
+template <class Declare, std::size_t K>
+void declareCell(velk::factory::ClassDefinition const& def, velk::factory::String const& name) {
+    Declare()(def, name, Cell<K>());
+}
+
+// Declares one row of the table: the cells of K = First .. Last, each by
+// declare(def, name, Cell<K>()), where declare is a lambda without captures.
 template <std::size_t First, std::size_t Last, class Declare>
-void defineRow(velk::factory::ClassDefinition const& def, char const* stem, Declare declare) {
+void defineRow(velk::factory::ClassDefinition const& def, char const* stem, Declare) {
     [&]<std::size_t... N>(std::index_sequence<N...>) {
-        (declare(def, velk::factory::String(cellName(stem, First + N)), Cell<First + N>()), ...);
+        static constexpr DeclareCell cells[] = {&declareCell<Declare, First + N>...};
+        defineCells(def, stem, First, cells, sizeof...(N));
     }(std::make_index_sequence<Last - First + 1>());
 }
 

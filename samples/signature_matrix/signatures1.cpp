@@ -15,7 +15,10 @@ namespace signature_matrix {
 
 using namespace velk::factory;
 
-std::string cellName(char const* stem, std::size_t k) { return stem + std::to_string(k); }
+void defineCells(ClassDefinition const& def, char const* stem, std::size_t first, DeclareCell const* cells,
+                 std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) cells[i](def, String(stem + std::to_string(first + i)));
+}
 
 namespace {
 
