@@ -38,6 +38,7 @@
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/detail/shared_fwd.hpp>
 #include <velk/factory/errors.hpp>
+#include <velk/factory/export.hpp>
 #include <velk/factory/method.hpp>
 #include <velk/factory/string.hpp>
 
@@ -72,11 +73,14 @@ struct SignatureOf<new_operator<C, Args...>> {
 };
 
 // The host type names of T... as a constant table of the converters' text
-// functions (one entry more, so that an empty list is an array too).
+// functions (one entry more, so that an empty list is an array too).  Each
+// library keeps its own tables: only their contents matter, and exported
+// they would add a dynamic symbol per list of types.
 template <class... T>
-inline constexpr TypeNameList::Text typeNameTexts[sizeof...(T) + 1] = {&Converter<T>::typeNameText..., nullptr};
+VELK_FACTORY_LOCAL inline constexpr TypeNameList::Text typeNameTexts[sizeof...(T) + 1] = {
+    &Converter<T>::typeNameText..., nullptr};
 template <class... T>
-inline constexpr TypeNameList typeNameListOf{typeNameTexts<T...>, nullptr, sizeof...(T)};
+VELK_FACTORY_LOCAL inline constexpr TypeNameList typeNameListOf{typeNameTexts<T...>, nullptr, sizeof...(T)};
 
 template <class F>
 struct IsNewOperator : std::false_type {};
