@@ -29,7 +29,6 @@
 #include <exception>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +39,7 @@ using velk_host::Runtime;
 using velk_host::Value;
 
 // ---------------------------------------------------------------------------
-// What the module registered, read once from the host's description.
+// What the module registered, read once from the host runtime.
 
 struct Argument {
     std::string type;
@@ -75,69 +74,34 @@ struct Catalogue {
     std::vector<Function> functions;
 };
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
+// A type name as the catalogue keeps it ("<none>" for the empty one).
+std::string typeText(velk::COSInternedId const& type) { return type.empty() ? std::string("<none>") : type.str(); }
 
-// The type of an "in"/"out" line: everything between the keyword and the
-// last word (the parameter name).
-std::string argumentType(std::string const& rest) {
-    std::string const t = trimmed(rest);
-    std::size_t const space = t.rfind(' ');
-    return space == std::string::npos ? t : t.substr(0, space);
-}
-
-Catalogue readCatalogue(std::string const& text) {
-    Catalogue c;
-    std::istringstream lines(text);
-    std::string line;
-    std::string package;
-    Method* method = nullptr;
-    while (std::getline(lines, line)) {
-        std::string const t = trimmed(line);
-        auto starts = [&](char const* word) { return t.rfind(word, 0) == 0; };
-        if (starts("package ") || starts("namespace ")) {
-            package = trimmed(t.substr(t.find(' ') + 1));
-            method = nullptr;
-        } else if (starts("class ")) {
-            std::string id = t.substr(6);
-            id = id.substr(0, id.find(' '));
-            c.classes.push_back(Class{id, {}, {}});
-            method = nullptr;
-        } else if (starts("method ") && !c.classes.empty()) {
-            Method m;
-            std::string rest = t.substr(7);
-            m.name = rest.substr(0, rest.find(' '));
-            m.constructor = rest.find("[constructor]") != std::string::npos;
-            m.isStatic = rest.find("[static]") != std::string::npos;
-            c.classes.back().methods.push_back(m);
-            method = &c.classes.back().methods.back();
-        } else if (starts("function ")) {
-            Function f;
-            f.package = package;
-            std::string rest = t.substr(9);
-            f.method.name = rest.substr(0, rest.find(' '));
-            f.method.isStatic = true;
-            c.functions.push_back(f);
-            method = &c.functions.back().method;
-        } else if (starts("property ") && !c.classes.empty()) {
-            std::string rest = t.substr(9);
-            std::size_t const colon = rest.find(" : ");
-            std::size_t const bracket = rest.rfind(" [");
-            if (colon == std::string::npos) continue;
-            Property p;
-            p.name = rest.substr(0, colon);
-            p.type = rest.substr(colon + 3, bracket == std::string::npos ? std::string::npos : bracket - colon - 3);
-            c.classes.back().properties.push_back(p);
-            method = nullptr;
-        } else if (starts("in ") && method) {
-            method->in.push_back({argumentType(t.substr(3))});
-        } else if (starts("out ") && method) {
-            method->out.push_back({argumentType(t.substr(4))});
-        }
+Method methodOf(velk::COSMethodInfo const* info, bool constructor) {
+    Method m;
+    m.name = info->getName();
+    m.constructor = constructor;
+    m.isStatic = info->isStatic();
+    if (velk::COSMethodSignature const* sig = info->getMethodSignature()) {
+        for (std::size_t i = 0; i < sig->inputCount(); ++i) m.in.push_back({typeText(sig->input(i).type)});
+        for (std::size_t i = 0; i < sig->outputCount(); ++i) m.out.push_back({typeText(sig->output(i).type)});
     }
+    return m;
+}
+
+// What the runtime lists as registered, in its order.
+Catalogue readCatalogue(Runtime::Registered const& registered) {
+    Catalogue c;
+    for (Runtime::RegisteredClass const& rc : registered.classes) {
+        Class k{rc.id, {}, {}};
+        for (velk::COSMethodInfo const* m : rc.methods)
+            k.methods.push_back(methodOf(m, std::string_view(rc.cls->getName()) == m->getName()));
+        for (velk::COSPropInfo const* p : rc.properties)
+            k.properties.push_back({p->getName(), typeText(p->getDataType().name())});
+        c.classes.push_back(std::move(k));
+    }
+    for (Runtime::RegisteredFunction const& f : registered.functions)
+        c.functions.push_back({f.package, methodOf(f.function, false)});
     return c;
 }
 
@@ -180,20 +144,37 @@ private:
 constexpr std::size_t kPoolSize = 16;
 constexpr std::size_t kMaxSteps = 48;
 
+// Doubles at and beyond the limits that conversions to integers meet: NaN,
+// the infinities, the edges of the 32- and 64-bit ranges and just past them.
 double interestingDouble(Bytes& b) {
-    switch (b.below(12)) {
-        case 0: return 0.0;
-        case 1: return -0.0;
-        case 2: return std::numeric_limits<double>::quiet_NaN();
-        case 3: return std::numeric_limits<double>::infinity();
-        case 4: return -std::numeric_limits<double>::infinity();
-        case 5: return 2147483648.0;
-        case 6: return -2147483649.0;
-        case 7: return 1.8446744073709552e19;
-        case 8: return 0.5;
-        case 9: return -1.0;
-        case 10: return static_cast<double>(b.byte());
-        default: return b.raw<double>();
+    static double const values[] = {
+        0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 2147483648.0, -2147483649.0, 1.8446744073709552e19, 0.5, -1.0,
+        2147483647.0, -2147483648.0, 2147483647.5, -2147483648.9, 4294967296.0, 9.2233720368547758e18,
+        -9.2233720368547758e18, 1e300, -1e300, std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max()};
+    std::size_t const k = b.below(std::size(values) + 2);
+    if (k < std::size(values)) return values[k];
+    return k == std::size(values) ? static_cast<double>(b.byte()) : b.raw<double>();
+}
+
+// The float nearest d (beyond the float range the infinity of its sign).
+float toFloat(double d) {
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);  // NaN stays NaN
+}
+
+// An integer of type T at its limits, near zero, or any.
+template <class T>
+T interestingInteger(Bytes& b) {
+    switch (b.below(6)) {
+        case 0: return std::numeric_limits<T>::min();
+        case 1: return std::numeric_limits<T>::max();
+        case 2: return 0;
+        case 3: return static_cast<T>(-1);
+        case 4: return 1;
+        default: return b.raw<T>();
     }
 }
 
@@ -417,26 +398,49 @@ private:
         return v;
     }
 
+    // A scalar for an input or property of a number type: for a double or
+    // single one NaN, an infinity or a value beyond the integer ranges (which
+    // reach the native code as they are); for an integer one a double or an
+    // integer of any class at its limits (which the host converts).
+    Value numberFor(std::string const& type) {
+        if (type == "double scalar" || type == "single scalar" || b_.below(3) == 0) {
+            double const d = interestingDouble(b_);
+            if (type == "single scalar" && b_.below(2)) return Value::of<float>(toFloat(d));
+            return Value::number(d);
+        }
+        switch (b_.below(4)) {
+            case 0: return Value::of<std::int32_t>(interestingInteger<std::int32_t>(b_));
+            case 1: return Value::of<std::uint32_t>(interestingInteger<std::uint32_t>(b_));
+            case 2: return Value::of<std::int64_t>(interestingInteger<std::int64_t>(b_));
+            default: return Value::of<std::uint64_t>(interestingInteger<std::uint64_t>(b_));
+        }
+    }
+
     // Arguments for a method: its own count (sometimes one more or less for
-    // the checked dispatch, which refuses them); half of the time each of the
-    // type its signature declares, so that calls of many inputs get through
-    // the checked dispatch too.
+    // the checked dispatch, which refuses them); inputs of a number type
+    // often get a number at or beyond its limits, and half of the time every
+    // input gets a value of the type its signature declares, so that calls of
+    // many inputs get through the checked dispatch too.
     std::vector<Value> arguments(Method const* m, bool exactCount) {
-        std::size_t const object = (m && !m->isStatic && !m->constructor && !m->in.empty()) ? 1 : 0;
-        std::size_t count = m ? m->in.size() - object : b_.below(4);
+        std::size_t const self = (m && !m->isStatic && !m->constructor && !m->in.empty()) ? 1 : 0;
+        std::size_t count = m ? m->in.size() - self : b_.below(4);
         if (!exactCount && b_.below(8) == 0) count = count + 1 - 2 * b_.below(2) * (count > 0);
         bool const typed = m && b_.below(2) == 0;
         std::vector<Value> args;
-        for (std::size_t i = 0; i < count; ++i)
-            args.push_back(typed && object + i < m->in.size() ? typedValue(m->in[object + i].type) : anyValue(2));
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string const* type = m && i + self < m->in.size() ? &m->in[i + self].type : nullptr;
+            if (type && typed)
+                args.push_back(typedValue(*type));
+            else
+                args.push_back(type && isNumberType(*type) && b_.below(2) ? numberFor(*type) : anyValue(2));
+        }
         return args;
     }
 
     // A value of a declared input type: a number of that class, a text, or
     // an object of the class from the pool.
     Value typedValue(std::string const& type) {
-        if (type == "double scalar") return Value::number(interestingDouble(b_));
-        if (isNumberType(type)) return numeric();
+        if (isNumberType(type)) return numberFor(type);
         if (type == "char") return chars();
         std::vector<Value const*> objects;
         for (Value const& v : pool_)
@@ -543,7 +547,7 @@ private:
     void setProperty() {
         Value object = target();
         if (Property const* p = propertyOf(object)) {
-            Value v = anyValue(2);
+            Value v = isNumberType(p->type) && b_.below(2) ? numberFor(p->type) : anyValue(2);
             traceCall("set", object ? object.className() : "null", p->name, {v}, true, 1);
             rt().setProperty(object, p->name, v);
         }
@@ -571,7 +575,7 @@ private:
         for (std::size_t i = 0; i < nIn; ++i) {
             std::string const type = sig->input(i).type.str();
             if (isNumberType(type)) {
-                in[i].setRaw(b_.below(2) ? b_.raw<std::uint64_t>() : static_cast<std::uint64_t>(b_.byte()));
+                rawNumber(in[i], type);
             } else {
                 Value v = b_.below(16) == 0 ? Value() : anyValue(2);
                 in[i].setArray(v.get());
@@ -620,6 +624,27 @@ private:
         }
         collect();
         if (constructed) keep(std::move(constructed));
+    }
+
+    // A number slot of raw invoke: any bits, or a value of the slot's type
+    // at or beyond its limits (NaN and the infinities for double and single).
+    void rawNumber(velk::COSValue& slot, std::string const& type) {
+        switch (b_.below(3)) {
+            case 0: slot.setRaw(b_.raw<std::uint64_t>()); return;
+            case 1: slot.setRaw(b_.byte()); return;
+            default: break;
+        }
+        if (type == "double scalar") slot.set(interestingDouble(b_));
+        else if (type == "single scalar") slot.set(toFloat(interestingDouble(b_)));
+        else if (type == "int8 scalar") slot.set(interestingInteger<std::int8_t>(b_));
+        else if (type == "uint8 scalar") slot.set(interestingInteger<std::uint8_t>(b_));
+        else if (type == "int16 scalar") slot.set(interestingInteger<std::int16_t>(b_));
+        else if (type == "uint16 scalar") slot.set(interestingInteger<std::uint16_t>(b_));
+        else if (type == "int32 scalar") slot.set(interestingInteger<std::int32_t>(b_));
+        else if (type == "uint32 scalar") slot.set(interestingInteger<std::uint32_t>(b_));
+        else if (type == "int64 scalar") slot.set(interestingInteger<std::int64_t>(b_));
+        else if (type == "uint64 scalar") slot.set(interestingInteger<std::uint64_t>(b_));
+        else slot.setRaw(b_.byte());  // logical
     }
 
     // Detaches the host object of a pool value (setValid(false)): the host
@@ -723,7 +748,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     velk_host::ut::setConsoleSink([](std::string_view) {});  // dumpReg and friends print
     baseVvm = rt.currentVvm();
     rt.initializeModule();
-    catalogue = new Catalogue(readCatalogue(rt.describe()));
+    catalogue = new Catalogue(readCatalogue(rt.registered()));
     if (catalogue->classes.empty()) {
         std::fprintf(stderr, "velk_fuzz: the module registered no classes\n");
         std::abort();

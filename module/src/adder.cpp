@@ -1,6 +1,7 @@
 // Adder: class-based allocation.  The class info allocates each instance's
 // storage itself; the constructors (0 to 20 int arguments) build the Adder
 // in that storage, and the release frees it again.
+#include "integers.hpp"
 #include "registrars.hpp"
 
 #include <velk/factory/binding.hpp>
@@ -26,8 +27,9 @@ public:
     // that wraps on overflow.
     template <class... Ints>
         requires(sizeof...(Ints) >= 1 && sizeof...(Ints) <= 20 && (std::is_same_v<Ints, int> && ...))
-    explicit Adder(Ints... values) noexcept
-        : sum_(static_cast<std::int32_t>((std::uint32_t{0} + ... + static_cast<std::uint32_t>(values)))) {}
+    explicit Adder(Ints... values) noexcept {
+        ((sum_ = wrappingAdd(sum_, values)), ...);
+    }
 
     int getSum() const noexcept { return sum_; }
 

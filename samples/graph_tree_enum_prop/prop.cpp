@@ -1,6 +1,7 @@
 // The class "Prop", written directly on the host's class info.
 #include "prop.hpp"
 
+#include "integers.hpp"
 #include "registrars.hpp"
 
 #include <velk/factory/binding.hpp>
@@ -37,6 +38,8 @@ void Prop::setPtr(Prop* other) {
     value = other->value;
 }
 
+void Prop::setOnly(double d) { value = saturatingTruncate<int>(d); }
+
 char* Prop::allocator() {
     auto buffer = std::make_unique<char[]>(kAllocatorSize);
     std::memcpy(buffer.get(), kAllocatorText, sizeof kAllocatorText);
@@ -63,8 +66,9 @@ using namespace velk::factory;
 
 int propAConst() { return 5; }
 int propBConst() { return 10; }
-int getPropIndex(Prop* prop) { return prop->value + 1; }
-void setPropIndex(Prop* prop, int index) { prop->value = index - 1; }
+// The value plus one (32-bit wrap).
+int getPropIndex(Prop* prop) { return wrappingAdd(prop->value, 1); }
+void setPropIndex(Prop* prop, int index) { prop->value = wrappingAdd(index, -1); }
 
 // The host hands the allocator text back: read it once more as the host
 // gives it, then free the buffer the read allocated.

@@ -28,8 +28,9 @@ public:
     // must be there ("null_self" otherwise).
     Prop* getPtr() { return this; }
     void setPtr(Prop* other);
-    // The value truncated toward zero.
-    void setOnly(double d) { value = static_cast<int>(d); }
+    // The value truncated toward zero; outside the int range the nearer
+    // limit, NaN 0.
+    void setOnly(double d);
 
     // A new 1000-byte buffer holding the allocator text.  The object keeps it
     // until the host releases the value read (releaseAllocatorValue), the

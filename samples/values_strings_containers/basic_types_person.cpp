@@ -1,6 +1,7 @@
 // The classes "BasicTypes" and "Person" of the package "velk_factory".
 #include "basic_types_person.hpp"
 
+#include "integers.hpp"
 #include "registrars.hpp"
 
 #include <velk/factory/binding.hpp>
@@ -19,15 +20,6 @@
 #include <zx/zx_array.hpp>
 
 #include <cstdint>
-
-namespace {
-
-// 32-bit two's-complement addition.
-std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) noexcept {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-}  // namespace
 
 std::int32_t BasicTypes::UseInt(std::int32_t x) {
     value = wrappingAdd(value, x);

@@ -78,4 +78,26 @@ TEST(VelkHostCommand, HelpDocumentsTheLanguage) {
     EXPECT_NE(r.output.find("Exit status"), std::string::npos);
 }
 
+// A script that links 100 000 nodes through "left", each to the one made
+// before it, then clears them or only ends: either way every node goes (the
+// release of one lets the next go, without a recursion per node).
+std::string const longChain = [] {
+    std::string chain = "a = velk_factory.BinaryGraphNode();\n";
+    for (int i = 1; i < 100000; ++i) chain += "b = a;\na = velk_factory.BinaryGraphNode();\na.left = b;\n";
+    return chain + "velk_factory.BinaryGraphNode.instanceCount()\n";
+}();
+
+TEST(VelkHostCommand, ClearReleasesALongChainOfLinkedNodes) {
+    Result const r = velkHost(writeScript("chain_cleared.vh", longChain + "clear\n" +
+                                                                  "velk_factory.BinaryGraphNode.instanceCount()\n"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "100000 (int32)\n0 (int32)\n");
+}
+
+TEST(VelkHostCommand, TheEndOfAScriptReleasesALongChainOfLinkedNodes) {
+    Result const r = velkHost(writeScript("chain_kept.vh", longChain));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "100000 (int32)\n");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -94,6 +95,75 @@ TEST_F(Instances, CascadingReleases) {
     }
     EXPECT_EQ(log->events, (std::vector<std::string>{"init A", "init B", "release A", "release B"}));
     EXPECT_EQ(host().counters().liveInstances, before);
+}
+
+// Instances of "Link" whose native data is a handle on the next one: the
+// release of one drops the handle, which releases the next, and so on.
+class LinkedInstances : public Instances {
+protected:
+    static constexpr int kChain = 100000;
+
+    LinkedInstances() {
+        TestClassInfo* info = addClass("Link", log);
+        info->allocate = [] { return static_cast<void*>(new COSInterfacePtr()); };
+        info->onRelease = [this](void* data) {
+            auto* next = static_cast<COSInterfacePtr*>(data);
+            if (onRelease) onRelease(*next);
+            delete next;
+        };
+    }
+
+    static COSInterfacePtr& nextOf(COSInterfacePtr const& link) {
+        return *static_cast<COSInterfacePtr*>(link->getNativePointer(id("Link")));
+    }
+    // n links, each holding the one made before it; the last one made.
+    static COSInterfacePtr chain(int n) {
+        COSInterfacePtr head;
+        for (int i = 0; i < n; ++i) {
+            COSInterfacePtr link = COSClass::getClass(id("Link"))->createInstance();
+            nextOf(link) = std::move(head);
+            head = std::move(link);
+        }
+        return head;
+    }
+
+    std::function<void(COSInterfacePtr&)> onRelease;  // runs before a link drops its handle
+    std::size_t const live = host().counters().liveInstances;
+};
+
+TEST_F(LinkedInstances, ReleasingALongChainReleasesEveryLinkWithoutRecursion) {
+    COSInterfacePtr head = chain(kChain);
+    EXPECT_EQ(host().counters().liveInstances, live + kChain);
+    head.reset();
+    EXPECT_EQ(log->released.size(), static_cast<std::size_t>(kChain));
+    EXPECT_EQ(host().counters().liveInstances, live);
+}
+
+TEST_F(LinkedInstances, TheVvmReleasesALongChainItStillHolds) {
+    COSInterfacePtr head = chain(kChain);
+    vvm.destroy();
+    EXPECT_EQ(log->released.size(), static_cast<std::size_t>(kChain));
+    head.reset();  // the head's shell, which the handle kept
+    EXPECT_EQ(host().counters().liveInstances, live);
+}
+
+TEST_F(LinkedInstances, ALinkHeldAgainBeforeItsTurnIsNotReleased) {
+    COSInterfacePtr head = chain(3);
+    velk::COSInterface* const second = nextOf(head).get();
+    // The head's release drops the last handle on the second link, then takes
+    // a reference on it again while the release still runs.
+    onRelease = [&](COSInterfacePtr& next) {
+        onRelease = nullptr;
+        next.reset();
+        second->incrementRefCount();
+    };
+    head.reset();
+    EXPECT_EQ(log->released.size(), 1u);
+    EXPECT_TRUE(second->isValid());
+    EXPECT_EQ(host().counters().liveInstances, live + 2);
+    second->decrementRefCount();  // now it goes, and the third link with it
+    EXPECT_EQ(log->released.size(), 3u);
+    EXPECT_EQ(host().counters().liveInstances, live);
 }
 
 TEST_F(Instances, ExceptionOutOfReleaseIsContained) {

@@ -104,4 +104,26 @@ std::string Runtime::describe(std::string const& name) {
     return out.str();
 }
 
+Runtime::Registered Runtime::registered() {
+    VvmObjects& objects = rt::filledObjects();
+    Registered result;
+    auto addClass = [&](ClassImpl& cls) {
+        cls.ensureInitialized();
+        result.classes.push_back({cls.id.str(), &cls, cls.methods, cls.properties});
+    };
+    std::vector<Registration> const order = objects.order;  // initializing may register more
+    for (Registration const& r : order) {
+        if (r.package && !r.package->removed)
+            for (std::size_t i = 0; i < r.package->members.size(); ++i) {  // by index: it may grow
+                PackageImpl::Member const m = r.package->members[i];
+                if (!m.cls)
+                    result.functions.push_back({r.package->name.str(), m.function});
+                else if (!m.cls->removed)
+                    addClass(*m.cls);
+            }
+        if (r.cls && !r.cls->removed) addClass(*r.cls);
+    }
+    return result;
+}
+
 }  // namespace velk_host

@@ -15,6 +15,69 @@ namespace {
 std::atomic<std::uint64_t> nextSerial{0};
 }
 
+// Releases that fall due while another release runs on the same thread wait
+// in a list, and the outermost release works them off one after the other.
+// A release that drops the last reference on another instance (a native
+// object whose destructor lets go of the next one, and so on down a chain)
+// therefore never nests: a chain of any length goes in a loop, in constant
+// stack depth.  The list is intrusive (links in the instances themselves), so
+// queueing allocates nothing and cannot fail.
+class InstanceImpl::PendingReleases {
+public:
+    // Marks a release run; the first (outermost) one on the thread drains.
+    class Run {
+    public:
+        Run() noexcept : outermost_(!active_) { active_ = true; }
+        Run(Run const&) = delete;
+        Run& operator=(Run const&) = delete;
+        // Releases what fell due meanwhile, including what those releases
+        // let fall due in turn, until nothing waits.
+        ~Run() {
+            if (!outermost_) return;
+            while (InstanceImpl* next = head_) {
+                unlink(next);
+                if (next->external_ > 0 || next->internal_ > 0) continue;  // held again while it waited
+                if (!next->released_) next->release();
+                next->freeIfUnheld();
+            }
+            active_ = false;
+        }
+
+    private:
+        bool outermost_;
+    };
+
+    // Whether a release runs on this thread now.
+    static bool active() noexcept { return active_; }
+
+    static void push(InstanceImpl* instance) noexcept {
+        instance->pending_ = true;
+        instance->previousPending_ = nullptr;
+        instance->nextPending_ = head_;
+        if (head_) head_->previousPending_ = instance;
+        head_ = instance;
+    }
+
+    static void unlink(InstanceImpl* instance) noexcept {
+        if (!instance->pending_) return;
+        if (instance->previousPending_)
+            instance->previousPending_->nextPending_ = instance->nextPending_;
+        else
+            head_ = instance->nextPending_;
+        if (instance->nextPending_) instance->nextPending_->previousPending_ = instance->previousPending_;
+        instance->pending_ = false;
+        instance->previousPending_ = nullptr;
+        instance->nextPending_ = nullptr;
+    }
+
+private:
+    static thread_local InstanceImpl* head_;
+    static thread_local bool active_;
+};
+
+thread_local InstanceImpl* InstanceImpl::PendingReleases::head_ = nullptr;
+thread_local bool InstanceImpl::PendingReleases::active_ = false;
+
 InstanceImpl* asInstance(velk::COSInterface const* object) noexcept {
     return const_cast<InstanceImpl*>(dynamic_cast<InstanceImpl const*>(object));
 }
@@ -27,6 +90,7 @@ InstanceImpl::InstanceImpl(ClassImpl& cls, void* data)
 }
 
 InstanceImpl::~InstanceImpl() {
+    PendingReleases::unlink(this);
     if (owner_) owner_->instances.erase(this);
     --hostCounters().liveInstances;
 }
@@ -77,12 +141,22 @@ void InstanceImpl::releaseExternal() noexcept {
 }
 
 void InstanceImpl::dropped() noexcept {
-    if (external_ > 0 || internal_ > 0 || inRelease_) return;
-    if (!released_) {
-        release();
-        if (external_ > 0 || internal_ > 0) return;  // a handle was taken during the release
+    if (external_ > 0 || internal_ > 0 || inRelease_ || pending_) return;
+    if (released_) {
+        delete this;  // a released shell: nothing of it runs any more
+        return;
     }
-    delete this;
+    if (PendingReleases::active()) {
+        PendingReleases::push(this);  // released by the outermost release, once this one returns
+        return;
+    }
+    PendingReleases::Run const run;
+    release();
+    freeIfUnheld();
+}
+
+void InstanceImpl::freeIfUnheld() noexcept {
+    if (external_ == 0 && internal_ == 0) delete this;  // else a handle was taken during the release
 }
 
 void InstanceImpl::release() noexcept {
@@ -113,8 +187,10 @@ void InstanceImpl::release() noexcept {
 
 void InstanceImpl::releaseForTeardown() noexcept {
     if (released_) return;
+    PendingReleases::unlink(this);  // released now rather than when its turn comes
+    PendingReleases::Run const run;
     release();
-    if (external_ == 0 && internal_ == 0) delete this;
+    freeIfUnheld();
 }
 
 void InstanceImpl::detachFromVvm() noexcept {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace sample_tests {
@@ -33,6 +34,15 @@ protected:
     static std::int64_t graphCount() { return staticInt(kGraph, "instanceCount"); }
     static std::int64_t treeCount() { return staticInt(kBase, "instanceCount"); }
     static std::int32_t internalRefs(Value const& object) { return object.object()->getInternalRefCount(); }
+    // Destroys the test's VVM (which releases every instance in it) and
+    // carries on in a new one with the module initialized.
+    void restartVvm() {
+        rt().switchVvm(previous_);
+        rt().destroyVvm(vvm_);
+        vvm_ = rt().createVvm();
+        rt().switchVvm(vvm_);
+        rt().initializeModule();
+    }
 };
 
 TEST_F(GraphTreeTest, Signatures) {
@@ -219,13 +229,53 @@ TEST_F(GraphTreeTest, ACycleKeepsItsNodesUntilTheVvmGoes) {
     EXPECT_EQ(graphCount(), live + 2);  // kept on purpose: each link holds the other
     EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances + 2);
 
-    rt().switchVvm(previous_);
-    rt().destroyVvm(vvm_);  // the VVM releases its instances, the cycle included
-    vvm_ = rt().createVvm();
-    rt().switchVvm(vvm_);
-    rt().initializeModule();
+    restartVvm();  // the VVM releases its instances, the cycle included
     EXPECT_EQ(graphCount(), live);
 }
+
+// A chain of 100 000 nodes, each linking the one made before it through
+// "left", goes in constant stack depth: when the last handle on its head goes,
+// and, closed into a ring that only the VVM's end releases, when the VVM goes.
+struct LongChain {
+    char const* classId;
+    char const* counter;  // the class whose instanceCount counts its nodes
+    bool ring;
+};
+void PrintTo(LongChain const& c, std::ostream* os) { *os << c.classId << (c.ring ? " ring" : " chain"); }
+
+class LongChainTest : public GraphTreeTest, public ::testing::WithParamInterface<LongChain> {};
+
+TEST_P(LongChainTest, EveryNodeGoes) {
+    constexpr int kChain = 100000;
+    LongChain const c = GetParam();
+    std::int64_t const live = staticInt(c.counter, "instanceCount");
+    {
+        Value const first = make(c.classId);
+        Value head = first;
+        for (int i = 1; i < kChain; ++i) {
+            Value next = make(c.classId);
+            rt().setProperty(next, "left", head);
+            head = std::move(next);
+        }
+        if (c.ring) rt().setProperty(first, "left", head);
+        EXPECT_EQ(staticInt(c.counter, "instanceCount"), live + kChain);
+    }
+    if (c.ring) {
+        EXPECT_EQ(staticInt(c.counter, "instanceCount"), live + kChain);
+        restartVvm();
+    }
+    EXPECT_EQ(staticInt(c.counter, "instanceCount"), live);
+    EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
+}
+
+INSTANTIATE_TEST_SUITE_P(GraphAndTreeNodes, LongChainTest,
+                         ::testing::Values(LongChain{kGraph, kGraph, false}, LongChain{kGraph, kGraph, true},
+                                           LongChain{kDerived, kBase, false}, LongChain{kBase, kBase, true}),
+                         [](auto const& info) {
+                             std::string const id = info.param.classId;
+                             return id.substr(id.rfind('.') + 1) +
+                                    (info.param.ring ? "RingAtTheVvmsEnd" : "ChainReleased");
+                         });
 
 TEST_F(GraphTreeTest, TreeNodesCountBothClassesAndInherit) {
     std::int64_t const live = treeCount();

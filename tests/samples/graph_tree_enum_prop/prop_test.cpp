@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace sample_tests {
@@ -108,6 +109,45 @@ TEST_F(PropTest, EveryPropertyShowsTheSameInteger) {
         }
         EXPECT_EQ(rt().getProperty(p, "index").toInt64(), w.intAfter + 1);
     }
+}
+
+// "setOnly" truncates toward zero and saturates at the int limits (NaN gives
+// 0); "index" wraps at 32 bits both ways.
+TEST_F(PropTest, SetOnlyAndIndexStayInTheIntRange) {
+    constexpr std::int64_t kMin = INT32_MIN;
+    constexpr std::int64_t kMax = INT32_MAX;
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double written;
+        std::int64_t intAfter;
+    };
+    Case const cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {inf, kMax},
+        {-inf, kMin},
+        {1e10, kMax},
+        {-1e10, kMin},
+        {2147483647.9, kMax},
+        {2147483648.0, kMax},
+        {-2147483648.9, kMin},
+        {-2147483649.0, kMin},
+        {-0.5, 0},
+        {1e-300, 0},
+    };
+    Value const p = make();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.written);
+        setInt(p, 7);
+        rt().setProperty(p, "setOnly", Value::number(c.written));
+        EXPECT_EQ(intOf(p), c.intAfter);
+    }
+
+    setInt(p, INT32_MAX);
+    EXPECT_EQ(rt().getProperty(p, "index").toInt64(), kMin);
+    rt().setProperty(p, "index", Value::of<std::int32_t>(INT32_MIN));
+    EXPECT_EQ(intOf(p), kMax);
+    rt().setProperty(p, "index", Value::of<std::int32_t>(INT32_MAX));
+    EXPECT_EQ(intOf(p), kMax - 1);
 }
 
 TEST_F(PropTest, CharWritesSignExtend) {

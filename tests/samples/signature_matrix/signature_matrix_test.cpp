@@ -3,7 +3,7 @@
 // and checked as a whole: signatures and registration order, results, the
 // output-count rules, "null_self", releases, and registration under failing
 // host operations.
-#include "host_test_support.hpp"
+#include "sample_fixture.hpp"
 
 #include "signature_matrix/signatures1.hpp"
 
@@ -27,10 +27,7 @@
 namespace sample_tests {
 namespace {
 
-using host_test::Arg;
 using host_test::argsOf;
-using host_test::expectNullSelf;
-using host_test::rt;
 using velk_host::Value;
 
 constexpr char const* kClass = "velk_factory.Signatures1";
@@ -138,13 +135,11 @@ public:
     std::vector<std::unique_ptr<velk::COSMethodInfo>> methods;
 };
 
-class SignatureMatrixTest : public host_test::FreshVvmTest {
+class SignatureMatrixTest : public SampleTest {
 protected:
-    SignatureMatrixTest() : FreshVvmTest(host_test::ModuleUse::initialized) {}
-
     // The class is defined on first use; the counters start after it.
     void SetUp() override {
-        FreshVvmTest::SetUp();
+        SampleTest::SetUp();
         ASSERT_NE(rt().findClass(kClass), nullptr);
         start_ = rt().counters();
     }
@@ -223,11 +218,9 @@ TEST_F(SignatureMatrixTest, EveryCellHasTheSignatureOfItsRowInTheHost) {
 }
 
 TEST_F(SignatureMatrixTest, TheClassInfoDescribesAHandleClass) {
+    expectClassInfo(kClass, "Signatures1", "a class for testing constructors", true);
     velk::COSClassInfo* info = classInfo();
-    EXPECT_STREQ(info->getName(), "Signatures1");
-    EXPECT_STREQ(info->getDescription(), "a class for testing constructors");
     EXPECT_STREQ(info->getDetailedDescription(), "a class for testing constructors");
-    EXPECT_TRUE(info->isHandleClass());
     EXPECT_TRUE(info->isClassValid());
     EXPECT_EQ(info->allocateInstanceData(), nullptr);
 }
@@ -368,13 +361,12 @@ TEST_F(SignatureMatrixTest, AResultRaisesCountZeroToOneAndANegativeCountWritesNo
 }
 
 TEST_F(SignatureMatrixTest, AConstructorRaisesCountZeroToOneAndWritesNoSlot) {
-    velk::COSClass* cls = rt().findClass(kClass);
     for (Cell const& c : cellsWhere([](Cell const& c) { return c.isConstructor(); })) {
         velk::COSMethodInfo* m = methodOf(c);
         ASSERT_NE(m, nullptr);
         for (int asked : {-1, 0, 1, 3}) {
             SCOPED_TRACE(c.cell() + " asked for " + std::to_string(asked));
-            Value const target = Value::objects(1, 1, kClass, {cls->createInstance()});
+            Value const target = unconstructed(kClass);
             Value const text = Value::chars("");
             Slots s = slotsFor(c, Value());
             if (c.row->kind == Kind::factory) s.in[0].setArray(text.get());
@@ -397,20 +389,19 @@ TEST_F(SignatureMatrixTest, AConstructorRaisesCountZeroToOneAndWritesNoSlot) {
 // The object of member and adapted cells
 
 TEST_F(SignatureMatrixTest, AMemberOrAdaptedCellWithoutObjectRaisesNullSelf) {
-    velk::COSClass* cls = rt().findClass(kClass);
     struct Missing {
         char const* what;
         Value object;
     };
     Missing const missing[] = {
         {"an empty object array", Value::emptyObjects(kClass)},
-        {"a host object without native object", Value::objects(1, 1, kClass, {cls->createInstance()})},
+        {"a host object without native object", unconstructed(kClass)},
     };
     for (Cell const& c : cellsWhere([](Cell const& c) { return c.hasObject(); })) {
         for (Missing const& m : missing) {
             SCOPED_TRACE(c.cell() + " on " + m.what);
             velk_host::CallResult r;
-            expectNullSelf([&] { r = rt().callMethod(m.object, c.hostName(), argumentsOf(c, inputSets(c.k)[0]), host_test::unchecked(0)); });
+            expectNullSelf([&] { r = rt().callMethod(m.object, c.hostName(), argumentsOf(c, inputSets(c.k)[0]), unchecked(0)); });
         }
     }
 }

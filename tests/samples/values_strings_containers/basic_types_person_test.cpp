@@ -1,7 +1,7 @@
 // BasicTypes and Person from the host: built-in values by value and by
 // const reference, raw host arrays, and Persons by reference, const
 // reference and pointer.
-#include "vsc_fixture.hpp"
+#include "sample_fixture.hpp"
 
 #include "../../../samples/values_strings_containers/basic_types_person.hpp"
 
@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-namespace vsc_tests {
+namespace sample_tests {
 namespace {
 
 using velk_host::Value;
@@ -19,7 +19,7 @@ using velk_host::Value;
 constexpr char const* kBasic = "velk_factory.BasicTypes";
 constexpr char const* kPerson = "velk_factory.Person";
 
-class BasicTypesPersonTest : public VscTest {
+class BasicTypesPersonTest : public SampleTest {
 protected:
     static Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
     static std::int64_t callInt(Value const& basic, char const* name, std::int32_t x) {
@@ -235,4 +235,4 @@ TEST_F(BasicTypesPersonTest, ReleaseUnbindsAndKeepsTheNativeObject) {
 }
 
 }  // namespace
-}  // namespace vsc_tests
+}  // namespace sample_tests

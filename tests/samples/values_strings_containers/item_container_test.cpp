@@ -1,6 +1,6 @@
 // Item and Container from the host: native items owned by a container that
 // its host object owns, handed out by index and deleted by "scuttle".
-#include "vsc_fixture.hpp"
+#include "sample_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vsc_tests {
+namespace sample_tests {
 namespace {
 
 using velk_host::Value;
@@ -17,7 +17,7 @@ using velk_host::Value;
 constexpr char const* kItem = "velk_factory.Item";
 constexpr char const* kContainer = "velk_factory.Container";
 
-class ItemContainerTest : public VscTest {
+class ItemContainerTest : public SampleTest {
 protected:
     static Value makeContainer() { return rt().construct(kContainer, {}).outputs.at(0); }
     static Value find(Value const& c, std::uint64_t index) {
@@ -192,4 +192,4 @@ TEST_F(ItemContainerTest, MissingObjectsRaiseNullSelf) {
 }
 
 }  // namespace
-}  // namespace vsc_tests
+}  // namespace sample_tests

@@ -1,6 +1,6 @@
 // VectorStringIO from the host: a vector of UTF-8 strings through two
 // methods, a set of UTF-16 strings through a property.
-#include "vsc_fixture.hpp"
+#include "sample_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace vsc_tests {
+namespace sample_tests {
 namespace {
 
 using velk_host::Value;
@@ -18,7 +18,7 @@ using velk_host::Value;
 constexpr char const* kIO = "velk_factory.VectorStringIO";
 using Texts = std::vector<std::u16string>;
 
-class VectorStringIOTest : public VscTest {
+class VectorStringIOTest : public SampleTest {
 protected:
     static Value make() { return rt().construct(kIO, {}).outputs.at(0); }
     static std::optional<Texts> container(Value const& io) {
@@ -178,4 +178,4 @@ TEST_F(VectorStringIOTest, NothingOutlivesTheCalls) {
 }
 
 }  // namespace
-}  // namespace vsc_tests
+}  // namespace sample_tests

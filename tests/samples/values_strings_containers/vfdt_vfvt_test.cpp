@@ -1,6 +1,6 @@
 // VFDT and VFVT from the host: thirteen typed properties of a handle class,
 // and a value class that is copied every time it crosses.
-#include "vsc_fixture.hpp"
+#include "sample_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vsc_tests {
+namespace sample_tests {
 namespace {
 
 using velk_host::Value;
@@ -18,7 +18,7 @@ using velk_host::Value;
 constexpr char const* kVFDT = "velk_factory.VFDT";
 constexpr char const* kVFVT = "velk_factory.VFVT";
 
-class VfdtVfvtTest : public VscTest {
+class VfdtVfvtTest : public SampleTest {
 protected:
     static Value makeVFDT(double x = 2.5, std::string const& str = "abc", std::int32_t num = 7) {
         return rt().construct(kVFDT, {Value::number(x), Value::chars(str), Value::of<std::int32_t>(num)}).outputs.at(0);
@@ -296,4 +296,4 @@ TEST_F(VfdtVfvtTest, ReleaseUnbindsTheVfdt) {
 }
 
 }  // namespace
-}  // namespace vsc_tests
+}  // namespace sample_tests

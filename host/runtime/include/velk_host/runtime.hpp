@@ -133,6 +133,26 @@ public:
     // The text --describe prints (everything, or one package, namespace or class).
     std::string describe(std::string const& name = {});
 
+    // What the current VVM has registered, in the order describe lists it
+    // (namespaces filled, classes initialized): each class with its own
+    // methods (constructors included) and properties, and the package
+    // functions with the name of their package or namespace.
+    struct RegisteredClass {
+        std::string id;
+        velk::COSClass* cls;
+        std::vector<velk::COSMethodInfo*> methods;
+        std::vector<velk::COSPropInfo*> properties;
+    };
+    struct RegisteredFunction {
+        std::string package;
+        velk::COSMethodInfo* function;
+    };
+    struct Registered {
+        std::vector<RegisteredClass> classes;
+        std::vector<RegisteredFunction> functions;
+    };
+    Registered registered();
+
     // Counters ---------------------------------------------------------------
     struct Counters {
         std::size_t liveArrays, liveBuffers, liveInstances, liveMethodInfos, liveClassInfos, liveNamespaceInfos,

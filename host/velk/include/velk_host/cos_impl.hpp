@@ -160,9 +160,13 @@ public:
     void detachFromVvm() noexcept;
 
 private:
+    class PendingReleases;
+
     ~InstanceImpl();
     void dropped() noexcept;
     void release() noexcept;
+    // Frees the shell when no handle holds it any more.
+    void freeIfUnheld() noexcept;
 
     ClassImpl* cls_;
     VvmObjects* owner_;
@@ -173,6 +177,10 @@ private:
     bool valid_ = true;
     bool released_ = false;
     bool inRelease_ = false;
+    // Waiting in this thread's list of pending releases (see instances.cpp).
+    bool pending_ = false;
+    InstanceImpl* previousPending_ = nullptr;
+    InstanceImpl* nextPending_ = nullptr;
 };
 
 // The host object behind an interface pointer, or null for a foreign one.

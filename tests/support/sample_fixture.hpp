@@ -1,6 +1,6 @@
-// The fixture of the value-class, string-collection and container samples: a
-// fresh VVM per test with the module initialized in it; the host's counters
-// are read relative to the start of the test.
+// The fixture of the sample tests (tests/samples/<area>/): a fresh VVM per
+// test with the module initialized in it, the host's counters read relative
+// to the start of the test, and the helpers the areas share.
 #pragma once
 
 #include "host_test_support.hpp"
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace vsc_tests {
+namespace sample_tests {
 
 using host_test::Arg;
 using host_test::ConsoleCapture;
@@ -32,10 +32,13 @@ using host_test::thrownId;
 using host_test::thrownKey;
 using host_test::unchecked;
 
-class VscTest : public host_test::FreshVvmTest {
+class SampleTest : public host_test::FreshVvmTest {
 protected:
-    VscTest() : FreshVvmTest(host_test::ModuleUse::initialized) {}
+    SampleTest() : FreshVvmTest(host_test::ModuleUse::initialized) {}
 };
+
+// The host object in element 0 of a value.
+inline velk::COSInterface* hostObject(velk_host::Value const& v) { return v.object().get(); }
 
 // A class info as the package got it.
 inline void expectClassInfo(std::string const& classId, char const* name, char const* description, bool handle) {
@@ -93,4 +96,4 @@ inline velk_host::Value textCell(std::vector<std::u16string> const& texts) {
     return cellOf(texts.size(), 1, elements);
 }
 
-}  // namespace vsc_tests
+}  // namespace sample_tests

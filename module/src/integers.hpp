@@ -1,0 +1,24 @@
+// Integer arithmetic on values that come from the host, for the samples: the
+// host's input never drives a signed overflow or an out-of-range cast.
+#pragma once
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+
+// a + b in 32-bit two's-complement arithmetic: wraps on overflow.
+constexpr std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) noexcept {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// d truncated toward zero; outside the range of I the nearer limit, NaN 0
+// (the host's own conversions saturate alike, but round to nearest).
+template <std::integral I>
+I saturatingTruncate(double d) noexcept {
+    if (std::isnan(d)) return 0;
+    double const t = std::trunc(d);
+    if (t <= static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+    if (t >= static_cast<double>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+    return static_cast<I>(t);
+}

@@ -1,0 +1,230 @@
+// Rules the framework owns, checked on every class and member the module has
+// registered, as the host runtime lists them: a sample registered later gets
+// these checks without a test of its own.
+//   - A method or property called on an object that holds no native object
+//     (an empty object array, a host instance whose constructor never ran)
+//     raises "null_self", after the legacy error path.
+//   - Asked for 0 outputs, a member with results reports 1 and writes it, one
+//     without keeps 0; asked for -1, nothing is written.
+// Members that legitimately differ are listed in the tables below, each with
+// its reason.
+#include "sample_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sample_tests {
+namespace {
+
+using velk_host::Runtime;
+using velk_host::Value;
+
+// "Class member" (a class id and a member name), or "package function".
+struct Exception {
+    std::string_view member;
+    std::string_view reason;
+};
+
+// Members whose call on a well-formed object does not return normally.
+constexpr Exception kThrowsWhenCalled[] = {
+    {"velk_factory.Prop tossCookies", "the short text of its inputs raises an error on purpose"},
+};
+
+// Properties read and written without the object.
+constexpr Exception kNeedsNoObject[] = {
+    {"velk_factory.Prop aConst", "a constant read by a function of no object"},
+    {"velk_factory.Prop bConst", "a constant read by a function of no object"},
+};
+
+// Text inputs that must name something (the general text is "text").
+struct NamingText {
+    std::string_view member;
+    char const* text;
+};
+constexpr NamingText kNamingTexts[] = {
+    {"velk_factory.Week describe", "Friday"},  // a day of the enumeration
+};
+
+bool listed(std::span<Exception const> table, std::string const& member) {
+    return std::any_of(table.begin(), table.end(), [&](Exception const& e) { return e.member == member; });
+}
+
+bool isConstructor(Runtime::RegisteredClass const& c, velk::COSMethodInfo const* m) {
+    return std::string_view(c.cls->getName()) == m->getName();
+}
+
+// What an input of a class type gets: an empty array of the class, or a new
+// object of it (when a constructor without inputs makes one).
+enum class Objects { empty, made };
+
+// A value the host converts for an input of the type, so that a call fails
+// for its object rather than its inputs: numbers 1, text "text", objects as
+// asked.
+Value inputFor(std::string const& type, Objects objects = Objects::empty, char const* text = "text") {
+    if (type == "double scalar" || type == "any") return Value::number(1);
+    if (type == "single scalar") return Value::of<float>(1);
+    if (type == "int8 scalar") return Value::of<std::int8_t>(1);
+    if (type == "uint8 scalar") return Value::of<std::uint8_t>(1);
+    if (type == "int16 scalar") return Value::of<std::int16_t>(1);
+    if (type == "uint16 scalar") return Value::of<std::uint16_t>(1);
+    if (type == "int32 scalar" || type == "int32") return Value::of<std::int32_t>(1);
+    if (type == "uint32 scalar") return Value::of<std::uint32_t>(1);
+    if (type == "int64 scalar") return Value::of<std::int64_t>(1);
+    if (type == "uint64 scalar") return Value::of<std::uint64_t>(1);
+    if (type == "logical scalar") return Value::logical(true);
+    if (type == "char" || type == "char vector") return Value::chars(text);
+    if (type.ends_with(" vector")) return textCell({u"text"});
+    if (objects == Objects::made && rt().findClass(type)) {
+        try {
+            return rt().construct(type, {}).outputs.at(0);
+        } catch (std::exception const&) {
+        }
+    }
+    return Value::emptyObjects(type);
+}
+
+// The inputs of a method's signature, from the first (the object's own
+// input, when the method has one, is left out).
+std::vector<Value> inputsFor(std::string const& member, velk::COSMethodInfo const* m, std::size_t first,
+                             Objects objects = Objects::empty) {
+    char const* text = "text";
+    for (NamingText const& n : kNamingTexts)
+        if (n.member == member) text = n.text;
+    std::vector<Value> inputs;
+    velk::COSMethodSignature const* sig = m->getMethodSignature();
+    for (std::size_t i = first; sig && i < sig->inputCount(); ++i)
+        inputs.push_back(inputFor(sig->input(i).type.str(), objects, text));
+    return inputs;
+}
+
+// Runs one member's checks; an exception out of them fails the member.
+template <class F>
+void forMember(std::string const& member, F&& checks) {
+    SCOPED_TRACE(member);
+    try {
+        checks();
+    } catch (std::exception const& e) {
+        ADD_FAILURE() << member << ": " << e.what();
+    }
+}
+
+std::size_t outputCount(velk::COSMethodInfo const* m) {
+    velk::COSMethodSignature const* sig = m->getMethodSignature();
+    return sig ? sig->outputCount() : 0;
+}
+
+class RegisteredMembersTest : public SampleTest {
+protected:
+    void SetUp() override {
+        SampleTest::SetUp();
+        registered = rt().registered();
+    }
+    Runtime::Registered registered;
+};
+
+TEST_F(RegisteredMembersTest, TheModuleRegisteredClassesAndFunctions) {
+    EXPECT_FALSE(registered.classes.empty());
+    EXPECT_FALSE(registered.functions.empty());
+}
+
+TEST_F(RegisteredMembersTest, MethodsOnAnEmptyObjectRaiseNullSelf) {
+    for (auto const& c : registered.classes)
+        for (velk::COSMethodInfo* m : c.methods) {
+            if (m->isStatic() || isConstructor(c, m)) continue;
+            std::string const member = c.id + " " + m->getName();
+            forMember(member, [&] {
+                std::vector<Value> const inputs = inputsFor(member, m, 1);
+                int const nOut = static_cast<int>(outputCount(m));
+                expectNullSelf(
+                    [&] { rt().callMethod(Value::emptyObjects(c.id), m->getName(), inputs, unchecked(nOut)); });
+            });
+        }
+}
+
+TEST_F(RegisteredMembersTest, PropertiesOfAnUnconstructedObjectRaiseNullSelf) {
+    for (auto const& c : registered.classes) {
+        if (!c.cls->getClassInfo()->isHandleClass()) continue;  // a value class's instance holds its storage
+        for (velk::COSPropInfo* p : c.properties) {
+            std::string const member = c.id + " " + p->getName();
+            if (p->isStatic() || listed(kNeedsNoObject, member)) continue;
+            forMember(member, [&] {
+                Value const object = unconstructed(c.id);
+                if (p->getMemberGetAccess() != velk::MemberAccessNone)
+                    expectNullSelf([&] { rt().getProperty(object, p->getName()); });
+                if (p->getMemberSetAccess() != velk::MemberAccessNone) {
+                    Value const value = inputFor(p->getDataType().name().str());
+                    expectNullSelf([&] { rt().setProperty(object, p->getName(), value); });
+                }
+            });
+        }
+    }
+}
+
+// One member called with each output count: 0 reports what was written
+// (1 with results, 0 without), -1 writes nothing.
+void expectOutputCounts(std::string const& member, std::size_t outputs,
+                        std::function<velk_host::CallResult(velk_host::CallOptions)> const& call) {
+    if (listed(kThrowsWhenCalled, member)) return;
+    forMember(member, [&] {
+        velk_host::CallResult const zero = call(host_test::outputs(0));
+        EXPECT_EQ(zero.nOut, outputs > 0 ? 1 : 0);
+        if (outputs > 0) {
+            ASSERT_EQ(zero.outputs.size(), 1u);
+            EXPECT_TRUE(zero.outputs[0]);
+        }
+        velk_host::CallResult const none = call(host_test::outputs(-1));
+        EXPECT_EQ(none.nOut, -1);
+        EXPECT_TRUE(std::none_of(none.outputs.begin(), none.outputs.end(), [](Value const& v) { return bool(v); }));
+    });
+}
+
+TEST_F(RegisteredMembersTest, OutputCountsZeroAndMinusOne) {
+    for (auto const& c : registered.classes) {
+        // The object's inputs: those of its first constructor, or none when
+        // one constructor takes none.
+        std::optional<std::vector<Value>> objectInputs;
+        for (velk::COSMethodInfo* m : c.methods)
+            if (isConstructor(c, m) && (!objectInputs || inputsFor(c.id, m, 0).empty()))
+                objectInputs = inputsFor(c.id + " " + m->getName(), m, 0, Objects::made);
+        for (velk::COSMethodInfo* m : c.methods) {
+            std::string const member = c.id + " " + m->getName();
+            if (isConstructor(c, m)) {
+                // Output 0 always comes back: the new object.
+                forMember(member, [&] {
+                    std::vector<Value> const inputs = inputsFor(member, m, 0, Objects::made);
+                    for (int const n : {0, -1})
+                        EXPECT_EQ(rt().construct(c.id, inputs, outputs(n)).outputs.size(), 1u) << n;
+                });
+            } else if (m->isStatic()) {
+                std::vector<Value> const inputs = inputsFor(member, m, 0, Objects::made);
+                expectOutputCounts(member, outputCount(m),
+                                   [&](auto options) { return rt().callStatic(c.id, m->getName(), inputs, options); });
+            } else if (objectInputs) {
+                std::vector<Value> const inputs = inputsFor(member, m, 1, Objects::made);
+                expectOutputCounts(member, outputCount(m), [&](auto options) {
+                    Value const object = rt().construct(c.id, *objectInputs).outputs.at(0);
+                    return rt().callMethod(object, m->getName(), inputs, options);
+                });
+            }
+        }
+    }
+    for (auto const& f : registered.functions) {
+        std::string const member = f.package + " " + f.function->getName();
+        std::vector<Value> const inputs = inputsFor(member, f.function, 0, Objects::made);
+        ConsoleCapture console;  // some print
+        expectOutputCounts(member, outputCount(f.function), [&](auto options) {
+            return rt().callFunction(f.package, f.function->getName(), inputs, options);
+        });
+    }
+}
+
+}  // namespace
+}  // namespace sample_tests
