@@ -159,7 +159,7 @@ protected:
         auto const constructors = rt().findMethods(kClass, "Signatures1");
         std::size_t place = 0;
         for (Cell const& other : allCells()) {
-            if (&other == &c || (other.row == c.row && other.k == c.k)) break;
+            if (other.row == c.row && other.k == c.k) break;
             place += other.isConstructor() ? 1 : 0;
         }
         return place < constructors.size() ? constructors[place] : nullptr;
