@@ -31,6 +31,24 @@ __attribute__((noinline)) int Counter::combine(Counter const* other) const noexc
 __attribute__((noinline)) double mix(double a, double b, double c) noexcept { return a * b + c; }
 __attribute__((noinline)) std::string label() { return "velk_factory"; }
 
+template <class... D>
+__attribute__((noipa)) double matrixStatic(D...) noexcept {
+    return static_cast<double>(sizeof...(D));
+}
+template <class... D>
+__attribute__((noipa)) double MatrixSelf::method(D...) noexcept {
+    return static_cast<double>(sizeof...(D));
+}
+template <std::size_t... I>
+void instantiateMatrix(std::index_sequence<I...>) {
+    (void)&matrixStatic<MatrixDouble<I>...>;
+    (void)&MatrixSelf::method<MatrixDouble<I>...>;
+}
+template void instantiateMatrix(std::make_index_sequence<0>);
+template void instantiateMatrix(std::make_index_sequence<1>);
+template void instantiateMatrix(std::make_index_sequence<10>);
+template void instantiateMatrix(std::make_index_sequence<20>);
+
 char const* fnName(Fn f) {
     switch (f) {
         case Fn::IntMember: return "int(int) member";
@@ -41,6 +59,14 @@ char const* fnName(Fn f) {
         case Fn::TesterIntCref: return "int const&() tester getter";
         case Fn::TesterString: return "std::string() tester getter";
         case Fn::TesterStringCref: return "std::string const&() tester getter";
+        case Fn::MatrixStatic0: return "matrix staticMethod0";
+        case Fn::MatrixStatic1: return "matrix staticMethod1";
+        case Fn::MatrixStatic10: return "matrix staticMethod10";
+        case Fn::MatrixStatic20: return "matrix staticMethod20";
+        case Fn::MatrixMember0: return "matrix method0";
+        case Fn::MatrixMember1: return "matrix method1";
+        case Fn::MatrixMember10: return "matrix method10";
+        case Fn::MatrixMember20: return "matrix method20";
     }
     return "?";
 }
@@ -58,6 +84,9 @@ char const* pathName(Path p) {
 }  // namespace bench
 
 VELK_FACTORY_BIND_CLASS(bench::Counter, "BenchCounter", velk::factory::StaticCastPolicy);
+// Bound as the matrix's Signatures1 is.
+VELK_FACTORY_BIND_CLASS(bench::MatrixSelf, "BenchMatrix",
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Wrappable>);
 
 namespace bench {
 
@@ -207,6 +236,67 @@ private:
     velk::COSInternedId classId_;
 };
 
+// A matrix cell of K doubles: the object (Member) and the doubles, as the
+// host's slots hold them; the native object behind a Wrappable is found by
+// dynamic cast, as for any class bound through that base.
+template <bool Member, std::size_t... I>
+class MatrixCMI : public HandMethod {
+public:
+    MatrixCMI(char const* name, velk::COSInternedId classId)
+        : HandMethod(name, !Member), classId_(classId) {
+        velk::COSInternedId const d = velk::internal::makeInterned("double scalar");
+        if (Member) signature_->addNamedInput(classId, velk::internal::makeInterned("this"));
+        (signature_->addNamedInput(d, velk::internal::makeInterned("p" + std::to_string(I))), ...);
+        signature_->addNamedOutput(d, velk::internal::makeInterned("result"));
+    }
+    void invoke(void*, int* nOut, velk::COSValue* out, int, velk::COSValue* in) override {
+        double r;
+        if constexpr (Member) {
+            velk::COSInterface* object = firstObject(in[0].array());
+            auto* base = static_cast<velk::factory::full::Wrappable*>(object->getNativePointer(classId_));
+            MatrixSelf* self = base ? dynamic_cast<MatrixSelf*>(base) : nullptr;
+            validateSelfPointer(self);
+            r = self->method(in[1 + I].as<double>()...);
+        } else {
+            r = matrixStatic(in[I].as<double>()...);
+        }
+        if (*nOut == 0) *nOut = 1;
+        if (*nOut < 1) return;
+        out[0].set<double>(r);
+    }
+
+private:
+    velk::COSInternedId classId_;
+};
+
+template <std::size_t K>
+struct MatrixCell {
+    template <std::size_t... I>
+    static void defineIn(velk::factory::ClassDefinition const& def, std::index_sequence<I...>) {
+        using namespace velk::factory;
+        velk::COSClass* const cls = def.getClass();
+        velk::COSInternedId const id = cls->getClassID();
+        defineMethod(def, "staticMethod" + std::to_string(K), &matrixStatic<MatrixDouble<I>...>);
+        defineMethod(def, "method" + std::to_string(K), &MatrixSelf::method<MatrixDouble<I>...>);
+        static std::string const staticName = "staticMethod" + std::to_string(K) + "ByHand";
+        static std::string const memberName = "method" + std::to_string(K) + "ByHand";
+        cls->addMethod(new MatrixCMI<false, I...>(staticName.c_str(), id));
+        cls->addMethod(new MatrixCMI<true, I...>(memberName.c_str(), id));
+    }
+};
+
+class MatrixInfo : public velk::factory::HandleClassInfo<velk::factory::full::Wrappable, 0> {
+public:
+    MatrixInfo() : HandleClassInfo("BenchMatrix", "call-overhead benchmark of the matrix's cells") {}
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        velk::factory::ClassDefinition def(cls);
+        MatrixCell<0>::defineIn(def, std::make_index_sequence<0>());
+        MatrixCell<1>::defineIn(def, std::make_index_sequence<1>());
+        MatrixCell<10>::defineIn(def, std::make_index_sequence<10>());
+        MatrixCell<20>::defineIn(def, std::make_index_sequence<20>());
+    }
+};
+
 class CounterInfo : public velk::factory::HandleClassInfo<Counter, 0> {
 public:
     CounterInfo() : HandleClassInfo<Counter, 0>("BenchCounter", "call-overhead benchmark") {}
@@ -225,7 +315,7 @@ public:
     }
 };
 
-velk::COSMethodInfo* onlyMethod(char const* name, char const* classId = "BenchCounter") {
+velk::COSMethodInfo* onlyMethod(std::string const& name, char const* classId = "BenchCounter") {
     std::vector<velk::COSMethodInfo*> const found = velk_host::Runtime::instance().findMethods(classId, name);
     if (found.size() != 1) throw std::runtime_error(std::string(classId) + " has no single method " + name);
     return found[0];
@@ -239,6 +329,7 @@ CallSetup::CallSetup() {
     vvm_ = rt.createVvm();
     rt.switchVvm(vvm_);
     velk::COSClass::addClass(new CounterInfo);
+    velk::COSClass::addClass(new MatrixInfo);
 
     velk::COSInternedId const id = velk::internal::makeInterned("BenchCounter");
     objectA_ = velk_host::Value(velk::factory::basic::BindingRegistry::announce(static_cast<void*>(&a), id));
@@ -312,6 +403,28 @@ CallSetup::CallSetup() {
            new TesterGetterCMI<TesterString>("getStringByHand", testerString_, "char"));
     tester(Fn::TesterStringCref, "getStringCref",
            new TesterGetterCMI<TesterStringCref>("getStringCrefByHand", testerStringCref_, "char"));
+
+    velk::COSInternedId const matrixId = velk::internal::makeInterned("BenchMatrix");
+    matrixObject_ = velk_host::Value(velk::factory::basic::BindingRegistry::announce(
+        static_cast<void*>(static_cast<velk::factory::full::Wrappable*>(&self)), matrixId));
+    for (Fn f : allFunctions) {
+        if (!isMatrix(f)) continue;
+        Slots& m = slots(f);
+        bool const member = isMatrixMember(f);
+        std::size_t const k = matrixInputs(f);
+        m.classId = "BenchMatrix";
+        m.method = (member ? "method" : "staticMethod") + std::to_string(k);
+        m.framework = onlyMethod(m.method, "BenchMatrix");
+        m.handWritten = onlyMethod(m.method + "ByHand", "BenchMatrix");
+        m.isStatic = !member;
+        if (member) m.object = matrixObject_;
+        if (member) m.in.emplace_back().setArray(matrixObject_.get());
+        for (std::size_t i = 0; i < k; ++i) {
+            m.in.emplace_back().set<double>(static_cast<double>(i + 1));
+            m.args.push_back(velk_host::Value::number(static_cast<double>(i + 1)));
+        }
+        if (m.in.empty()) m.in.reserve(1);  // keeps data() non-null
+    }
 }
 
 CallSetup::~CallSetup() {
@@ -322,6 +435,7 @@ CallSetup::~CallSetup() {
     handWrittenTesterMethods_.clear();
     objectA_ = velk_host::Value();
     objectB_ = velk_host::Value();
+    matrixObject_ = velk_host::Value();
     testerObject_ = velk_host::Value();
     delete tester_;  // native code owns the testers (the release only unbinds)
     velk_host::Runtime& rt = velk_host::Runtime::instance();

@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace bench {
 
@@ -28,17 +31,12 @@ void registerFunction() {
     benchmark::RegisterBenchmark(caseName(F, Path::Dispatch).c_str(), &callCase<F, Path::Dispatch>);
 }
 
-int const registered = [] {
-    registerFunction<Fn::IntMember>();
-    registerFunction<Fn::Static3>();
-    registerFunction<Fn::String>();
-    registerFunction<Fn::ObjectPtr>();
-    registerFunction<Fn::TesterInt>();
-    registerFunction<Fn::TesterIntCref>();
-    registerFunction<Fn::TesterString>();
-    registerFunction<Fn::TesterStringCref>();
+template <std::size_t... I>
+int registerAll(std::index_sequence<I...>) {
+    (registerFunction<allFunctions[I]>(), ...);
     return 0;
-}();
+}
+int const registered = registerAll(std::make_index_sequence<std::size(allFunctions)>());
 
 }  // namespace
 

@@ -30,11 +30,13 @@ total() {  # FUNCTION PATH N -> instructions collected
 
 functions=("int(int) member" "double(double,double,double) static" "std::string() static" "int(Counter const*) member"
            "int() tester getter" "int const&() tester getter" "std::string() tester getter"
-           "std::string const&() tester getter")
+           "std::string const&() tester getter"
+           "matrix staticMethod0" "matrix staticMethod1" "matrix staticMethod10" "matrix staticMethod20"
+           "matrix method0" "matrix method1" "matrix method10" "matrix method20")
 goal_b=200
 goal_d=2000
 printf '%-38s %10s %10s %10s %10s  %8s\n' "instructions per call" "(a)" "(b)" "(c)" "(d)" "(b)/(c)"
-for f in 0 1 2 3 4 5 6 7; do
+for f in "${!functions[@]}"; do
   per=()
   for p in 0 1 2 3; do
     lo=$(total "$f" "$p" "$few")

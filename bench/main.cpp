@@ -73,7 +73,7 @@ void printCalls(Reporter const& r) {
     std::printf("\n== call overhead (ns per call; ratio to (a) direct; target (b)/(c) <= 1.05)\n");
     std::printf("%-38s %9s %9s %9s %9s  %7s %7s %7s  %7s\n", "function", "(a)", "(b)", "(c)", "(d)", "(b)/(a)",
                 "(c)/(a)", "(d)/(a)", "(b)/(c)");
-    for (Fn f : kFunctions) {
+    for (Fn f : allFunctions) {
         double t[4] = {0, 0, 0, 0};
         bool all = true;
         for (Path p : {Path::Direct, Path::Framework, Path::HandWritten, Path::Dispatch}) {

@@ -438,17 +438,35 @@ private:
 
     // Arguments for a method: its own count (sometimes one more or less for
     // the checked dispatch, which refuses them); inputs of a number type
-    // often get a number at or beyond its limits.
+    // often get a number at or beyond its limits, and half of the time every
+    // input gets a value of the type its signature declares, so that calls of
+    // many inputs get through the checked dispatch too.
     std::vector<Value> arguments(Method const* m, bool exactCount) {
         std::size_t const self = (m && !m->isStatic && !m->constructor && !m->in.empty()) ? 1 : 0;
         std::size_t count = m ? m->in.size() - self : b_.below(4);
         if (!exactCount && b_.below(8) == 0) count = count + 1 - 2 * b_.below(2) * (count > 0);
+        bool const typed = m && b_.below(2) == 0;
         std::vector<Value> args;
         for (std::size_t i = 0; i < count; ++i) {
             std::string const* type = m && i + self < m->in.size() ? &m->in[i + self].type : nullptr;
-            args.push_back(type && isNumberType(*type) && b_.below(2) ? numberFor(*type) : anyValue(2));
+            if (type && typed)
+                args.push_back(typedValue(*type));
+            else
+                args.push_back(type && isNumberType(*type) && b_.below(2) ? numberFor(*type) : anyValue(2));
         }
         return args;
+    }
+
+    // A value of a declared input type: a number of that class, a text, or
+    // an object of the class from the pool.
+    Value typedValue(std::string const& type) {
+        if (isNumberType(type)) return numberFor(type);
+        if (type == "char") return chars();
+        std::vector<Value const*> objects;
+        for (Value const& v : pool_)
+            if (v && omIsVELK(v.get()) && omGetArrayClassID(v.get()).str() == type) objects.push_back(&v);
+        if (!objects.empty() && b_.below(4) != 0) return *objects[b_.below(objects.size())];
+        return anyValue(2);
     }
 
     velk_host::CallOptions options(bool checked) {

@@ -36,8 +36,7 @@ using Marker = velk::factory::detail::PerVvmRecord<PerVVMInitialization<RootName
 }  // namespace
 
 void RootNamespace::initializeNamespace(velk::COSPackage* package) {
-    // The fixed order.  Steps whose samples are not built yet are shown where
-    // they go.
+    // The fixed order.
     registerBasicTypesAndPerson(package);  // 1
     registerGraphAndTreeNodes(package);  // 2
     registerItemAndContainer(package);  // 3
@@ -49,7 +48,7 @@ void RootNamespace::initializeNamespace(velk::COSPackage* package) {
     registerP1AndP3Namespaces(package);  // 9
     initNestedNamespaces();  // 10
     registerProp(package);  // 11
-    // 12: registerSignatures1(package);
+    registerSignatures1(package);  // 12
     registerSignatures2(package);  // 13
     registerBasicClasses(package);  // 14
     registerWeek(package);  // 15

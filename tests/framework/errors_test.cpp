@@ -72,6 +72,8 @@ std::vector<ErrorCase> const kErrorCases = {
      "velk_factory:velk_factory", "null_self", {}, true},
     {"validateSelfPointerNull", [] { velk::factory::impl::validateSelfPointer(nullptr); },
      &throwsOwnType<ids::null_self>, "velk_factory:velk_factory", "null_self", {}, true},
+    {"validatedPointerNull", [] { velk::factory::impl::validatedPointer(static_cast<int*>(nullptr)); },
+     &throwsOwnType<ids::null_self>, "velk_factory:velk_factory", "null_self", {}, true},
     {"errorNullFcnPtr", [] { velk::factory::errorNullFcnPtr(); }, &throwsOwnType<ids::null_fcn_ptr>,
      "velk_factory:velk_factory", "null_fcn_ptr", {}, true},
     {"raiseRequireString",

@@ -287,6 +287,22 @@ TEST_F(MethodObject, MembersAndFreeFunctionsReceiveTheirArguments) {
     EXPECT_EQ(out[0].as<double>(), 1225.0);
 }
 
+// Numbers by value and by const reference are read from their slots at the
+// call; one by non-const reference gets a copy of its own.
+double scaleAndDouble(double const& x, float f, int& k) {
+    k *= 2;
+    return x * f + k;
+}
+
+TEST_F(MethodObject, NumbersReachTheCallableByValueAndByReference) {
+    velk::COSValue out[1];
+    int n = 1;
+    velk::COSValue in[] = {number(1.5), number(2.0), number(10)};
+    make(&scaleAndDouble)->invoke(nullptr, &n, out, 3, in);
+    EXPECT_EQ(out[0].as<double>(), 23.0);
+    EXPECT_EQ(in[2].as<std::int64_t>(), 10);  // the slot keeps what the host put there
+}
+
 TEST_F(MethodObject, NullObjectIsRefusedBeforeTheCall) {
     Value const empty = Value::emptyObjects("F1Thing");
     velk::COSValue out[1];
@@ -499,6 +515,31 @@ public:
     }
     static inline bool constructed = false;
 };
+
+// new_operator's three forms build the same object: from the arguments,
+// from a tuple of them, and in storage given to it.
+struct Sum3 {
+    Sum3(double a, double b, double c) : value(a + b + c) {}
+    double value;
+};
+
+TEST(NewOperator, TheTupleAndInPlaceFormsBuildWhatTheDirectFormBuilds) {
+    impl::new_operator<Sum3, double, double, double> const make3;
+    double a = 1, b = 1e16, c = -1e16;
+    std::unique_ptr<Sum3> const direct(make3(a, b, c));
+    std::unique_ptr<Sum3> const fromTuple(make3(std::tie(a, b, c)));
+    alignas(Sum3) unsigned char storage[sizeof(Sum3)];
+    Sum3* const inPlace = make3(storage, a, b, c);
+    EXPECT_EQ(static_cast<void*>(inPlace), static_cast<void*>(storage));
+    EXPECT_EQ(direct->value, 0.0);  // first to last: (1 + 1e16) - 1e16
+    EXPECT_EQ(fromTuple->value, direct->value);
+    EXPECT_EQ(inPlace->value, direct->value);
+}
+
+TEST(ValidatedPointer, GivesBackThePointerItLetsPass) {
+    int x = 0;
+    EXPECT_EQ(impl::validatedPointer(&x), &x);
+}
 
 TEST_F(MethodObject, ConstructorWithStorageBuildsInPlace) {
     velk::COSClass::addClass(new CellInfo);

@@ -3,6 +3,7 @@
 #include <velk/cos.hpp>
 #include <velk/errors.hpp>
 #include <velk_host/cos_impl.hpp>
+#include <velk_host/faults.hpp>
 
 #include <foundation/core/except/exception.hpp>
 #include <ut/ut.hpp>
@@ -34,23 +35,31 @@ public:
     SignatureImpl() noexcept { ++hostCounters().liveSignatures; }
     ~SignatureImpl() override { --hostCounters().liveSignatures; }
 
-    void addInput(COSInternedId const& type) override { inputs_.push_back({type, {}}); }
-    void addNamedInput(COSInternedId const& type, COSInternedId const& name) override { inputs_.push_back({type, name}); }
-    void addOutput(COSInternedId const& type) override { outputs_.push_back({type, {}}); }
-    void addNamedOutput(COSInternedId const& type, COSInternedId const& name) override { outputs_.push_back({type, name}); }
+    void addInput(COSInternedId const& type) override { add(inputs_, type, {}); }
+    void addNamedInput(COSInternedId const& type, COSInternedId const& name) override { add(inputs_, type, name); }
+    void addOutput(COSInternedId const& type) override { add(outputs_, type, {}); }
+    void addNamedOutput(COSInternedId const& type, COSInternedId const& name) override { add(outputs_, type, name); }
     std::size_t inputCount() const override { return inputs_.size(); }
     std::size_t outputCount() const override { return outputs_.size(); }
     Argument const& input(std::size_t i) const override { return inputs_.at(i); }
     Argument const& output(std::size_t i) const override { return outputs_.at(i); }
 
 private:
+    static void add(std::vector<Argument>& to, COSInternedId const& type, COSInternedId const& name) {
+        velk_host::faults::hit(velk_host::faults::Site::signature);
+        to.push_back({type, name});
+    }
+
     std::vector<Argument> inputs_;
     std::vector<Argument> outputs_;
 };
 
 }  // namespace
 
-COSMethodSignaturePtr COSMethodSignature::createMethodSignature() { return COSMethodSignaturePtr(new SignatureImpl); }
+COSMethodSignaturePtr COSMethodSignature::createMethodSignature() {
+    velk_host::faults::hit(velk_host::faults::Site::signature);
+    return COSMethodSignaturePtr(new SignatureImpl);
+}
 
 void COSMethodSignatureDeleter::operator()(COSMethodSignature* signature) const noexcept { delete signature; }
 
@@ -75,7 +84,10 @@ void countedDelete(void* p, std::atomic<std::size_t>& counter) noexcept {
 
 COSMethodInfo::COSMethodInfo() noexcept { ++hostCounters().liveMethodInfos; }
 COSMethodInfo::~COSMethodInfo() { --hostCounters().liveMethodInfos; }
-void* COSMethodInfo::operator new(std::size_t size) { return countedNew(size, hostCounters().methodInfoAllocations); }
+void* COSMethodInfo::operator new(std::size_t size) {
+    velk_host::faults::hit(velk_host::faults::Site::methodInfoAllocation);
+    return countedNew(size, hostCounters().methodInfoAllocations);
+}
 void COSMethodInfo::operator delete(void* p) noexcept { countedDelete(p, hostCounters().methodInfoAllocations); }
 
 char const* COSMethodInfo::getDescription() const { return ""; }

@@ -1,5 +1,6 @@
 // Interning: one immortal copy per text, found under a lock.
 #include <velk/interned.hpp>
+#include <velk_host/faults.hpp>
 
 #include <functional>
 #include <mutex>
@@ -32,6 +33,8 @@ InternTable& table() {
 }  // namespace
 
 std::string const* internText(std::string_view text) {
+    // The empty text is interned on paths that cannot fail (the default identifier).
+    if (!text.empty()) velk_host::faults::hit(velk_host::faults::Site::interning);
     InternTable& t = table();
     std::lock_guard lock(t.mutex);
     auto it = t.texts.find(text);

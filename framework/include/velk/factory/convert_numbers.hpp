@@ -40,6 +40,8 @@ struct ConverterImpl<X> {
     static constexpr bool isArray = false;
     static char const* typeNameText() noexcept { return numberTypeName<X>(); }
 
+    // The read of a slot cannot fail (see impl::SlotReader).
+    static constexpr bool readInPlace = true;
     static X read(velk::COSValue slot) noexcept {
         if constexpr (std::is_same_v<X, float>)
             return static_cast<float>(slot.as<double>());

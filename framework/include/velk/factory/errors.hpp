@@ -96,6 +96,12 @@ template <class Id>
 namespace impl {
 // Returns when p is not null; raises null_self otherwise.
 VELK_FACTORY_API void validateSelfPointer(void const* const p);
+// The pointer itself, once validateSelfPointer has let it pass.
+template <class T>
+T* validatedPointer(T* p) {
+    validateSelfPointer(p);
+    return p;
+}
 }  // namespace impl
 
 // Raised by a native function whose result is a reference to an object of a

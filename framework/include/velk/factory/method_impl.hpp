@@ -40,6 +40,7 @@
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/detail/shared_fwd.hpp>
 #include <velk/factory/errors.hpp>
+#include <velk/factory/export.hpp>
 #include <velk/factory/method.hpp>
 #include <velk/factory/string.hpp>
 
@@ -63,6 +64,10 @@ namespace impl {
 template <class C, class... Args>
 struct new_operator {
     C* operator()(Args... args) const { return new C(static_cast<Args&&>(args)...); }
+    // The same with the arguments in a tuple, its first element first.
+    C* operator()(std::tuple<Args&...> const& args) const { return std::apply(*this, args); }
+    // In storage that the caller provides (not checked): nothing is allocated.
+    C* operator()(void* storage, Args... args) const { return ::new (storage) C(static_cast<Args&&>(args)...); }
 };
 
 template <class C, class... Args>
@@ -71,11 +76,14 @@ struct SignatureOf<new_operator<C, Args...>> {
 };
 
 // The host type names of T... as a constant table of the converters' text
-// functions (one entry more, so that an empty list is an array too).
+// functions (one entry more, so that an empty list is an array too).  Each
+// library keeps its own tables: only their contents matter, and exported
+// they would add a dynamic symbol per list of types.
 template <class... T>
-inline constexpr TypeNameList::Text typeNameTexts[sizeof...(T) + 1] = {&Converter<T>::typeNameText..., nullptr};
+VELK_FACTORY_LOCAL inline constexpr TypeNameList::Text typeNameTexts[sizeof...(T) + 1] = {
+    &Converter<T>::typeNameText..., nullptr};
 template <class... T>
-inline constexpr TypeNameList typeNameListOf{typeNameTexts<T...>, nullptr, sizeof...(T)};
+VELK_FACTORY_LOCAL inline constexpr TypeNameList typeNameListOf{typeNameTexts<T...>, nullptr, sizeof...(T)};
 
 template <class F>
 struct IsNewOperator : std::false_type {};
@@ -137,19 +145,52 @@ using ConversionOrder = decltype(rotateOrder<N>(std::make_index_sequence<N>{}));
 
 template <std::size_t I, class T>
 struct InputSlot {
-    explicit InputSlot(velk::COSValue slot) : in(slot) {}
+    explicit InputSlot(velk::COSValue const& slot) : in(slot) {}
     typename Converter<T>::In in;
+};
+
+// A number taken by value or by const reference is read from its slot when
+// the call is made: the read cannot fail and changes nothing, so its place in
+// the conversion order cannot be seen, and the value goes from the host's
+// slot to the callee without a copy held across the other conversions.
+template <class T>
+concept ReadInPlace = requires { Converter<T>::readInPlace; } && Converter<T>::readInPlace &&
+                      !(std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>);
+
+template <class T>
+class SlotReader {
+public:
+    explicit SlotReader(velk::COSValue const& slot) noexcept : slot_(slot) {}
+    auto get() const noexcept { return Converter<T>::read(slot_); }
+    void const* address() const noexcept { return &slot_; }
+    static constexpr bool mayBeNull = false;
+
+private:
+    velk::COSValue const& slot_;
+};
+
+template <std::size_t I, class T>
+    requires ReadInPlace<T>
+struct InputSlot<I, T> {
+    explicit InputSlot(velk::COSValue const&) noexcept {}
 };
 
 template <class Order, class... A>
 struct Inputs;
 template <std::size_t... R, class... A>
 struct Inputs<std::index_sequence<R...>, A...> : InputSlot<R, TypeAt<R, A...>>... {
-    explicit Inputs(velk::COSValue const* in) : InputSlot<R, TypeAt<R, A...>>(in[R])... {}
+    explicit Inputs(velk::COSValue const* in) : InputSlot<R, TypeAt<R, A...>>(in[R])..., slots_(in) {}
+    // The holder of input K, or the reader of its slot.
     template <std::size_t K>
-    auto& at() noexcept {
-        return static_cast<InputSlot<K, TypeAt<K, A...>>&>(*this).in;
+    decltype(auto) at() noexcept {
+        if constexpr (ReadInPlace<TypeAt<K, A...>>)
+            return SlotReader<TypeAt<K, A...>>(slots_[K]);
+        else
+            return (static_cast<InputSlot<K, TypeAt<K, A...>>&>(*this).in);
     }
+
+private:
+    velk::COSValue const* slots_;
 };
 template <class... A>
 using InputsOf = Inputs<ConversionOrder<sizeof...(A)>, A...>;
@@ -172,8 +213,8 @@ concept OwnsValue = requires { In::ownsValue; } && In::ownsValue;
 // The argument for a parameter of type A: values the holder owns may be
 // moved into by-value parameters; native objects are never moved from.
 template <class A, class In>
-decltype(auto) argument(In& in) {
-    if constexpr (OwnsValue<In> && !std::is_lvalue_reference_v<A>)
+decltype(auto) argument(In&& in) {
+    if constexpr (OwnsValue<std::remove_reference_t<In>> && !std::is_lvalue_reference_v<A>)
         return std::move(in.get());
     else
         return in.get();

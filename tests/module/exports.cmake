@@ -1,0 +1,22 @@
+# What libvelk_factory.so exports: its entry points and the framework's API,
+# never the samples' own classes nor a table per list of types.
+#   cmake -DNM=nm -DLIBRARY=libvelk_factory.so -P exports.cmake
+foreach(var NM LIBRARY)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "exports.cmake: -D${var}=... is missing")
+  endif()
+endforeach()
+execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "exports.cmake: ${NM} failed on ${LIBRARY}")
+endif()
+foreach(entry VPInitialize_velk_factory VPTerminate_velk_factory)
+  if(NOT symbols MATCHES "${entry}")
+    message(FATAL_ERROR "${LIBRARY} does not export ${entry}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "[^\n]*(typeNameTexts|typeNameListOf|Signatures1|signature_matrix)[^\n]*" unwanted "${symbols}")
+if(unwanted)
+  string(REPLACE ";" "\n" unwanted "${unwanted}")
+  message(FATAL_ERROR "${LIBRARY} exports what stays inside it:\n${unwanted}")
+endif()
