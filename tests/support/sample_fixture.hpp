@@ -46,6 +46,9 @@ using host_test::unchecked;
 class SampleTest : public host_test::FreshVvmTest {
 protected:
     SampleTest() : FreshVvmTest(host_test::ModuleUse::initialized) {}
+
+    // A new object of the class from its constructor without arguments.
+    static velk_host::Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
 };
 
 // The host object in element 0 of a value.

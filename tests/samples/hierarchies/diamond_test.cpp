@@ -24,7 +24,6 @@ constexpr char const* kD = "velk_factory.D";
 
 class DiamondTest : public SampleTest {
 protected:
-    static Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
     static std::string text(Value const& object, char const* method, std::vector<Value> const& args = {}) {
         return rt().callMethod(object, method, args).outputs.at(0).text();
     }

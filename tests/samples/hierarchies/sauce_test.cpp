@@ -24,7 +24,6 @@ constexpr char const* kTypesPrefix = "Array Types are ";
 
 class SauceTest : public SampleTest {
 protected:
-    static Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
     static std::string who(Value const& v) { return rt().callMethod(v, "whoAmI", {}).outputs.at(0).text(); }
     static std::string types(Value const& alfredo, Value const& sauces) {
         return rt().callMethod(alfredo, "getArrayTypes", {sauces}).outputs.at(0).text();

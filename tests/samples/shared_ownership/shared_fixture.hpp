@@ -115,7 +115,6 @@ template <class Form>
 class SharedTest : public sample_tests::SampleTest {
 protected:
 
-    static Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
     static Value base() { return make(Form::base); }
     static Value derived() { return make(Form::derived); }
     // Output 0 of a call (an empty Value when it wrote none).
