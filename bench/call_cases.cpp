@@ -324,6 +324,10 @@ velk::COSMethodInfo* onlyMethod(std::string const& name, char const* classId = "
 }  // namespace
 
 CallSetup::CallSetup() {
+    for (Fn f : allFunctions)
+        slots(f).out = isText(f) ? Slots::Out::Text
+                       : f == Fn::Static3 || isMatrix(f) ? Slots::Out::Double
+                                                          : Slots::Out::Int;
     velk_host::Runtime& rt = velk_host::Runtime::instance();
     previousVvm_ = rt.currentVvm();
     vvm_ = rt.createVvm();

@@ -151,6 +151,9 @@ private:
         bool isStatic = false;
         velk_host::Value object;     // of a member, for the dispatch
         std::vector<velk_host::Value> args;
+        // How the output is consumed, read from the slots: one load whatever
+        // the number of cases.
+        enum class Out : unsigned char { Int, Double, Text } out = Out::Int;
     };
     static bool isText(Fn f) noexcept { return f == Fn::String || f == Fn::TesterString || f == Fn::TesterStringCref; }
     Slots& slots(Fn f) { return slots_[static_cast<int>(f)]; }
@@ -176,9 +179,9 @@ inline void CallSetup::invoke(Fn f, velk::COSMethodInfo* m) {
     velk::COSValue out[1];
     int nOut = 1;
     m->invoke(nullptr, &nOut, out, static_cast<int>(s.in.size()), s.in.data());
-    if (isText(f))
+    if (s.out == Slots::Out::Text)
         matrix::destroyArray(out[0].array());
-    else if (f == Fn::Static3 || isMatrix(f))
+    else if (s.out == Slots::Out::Double)
         dsink_ += out[0].as<double>();
     else
         sink_ += out[0].as<int>();
