@@ -28,6 +28,29 @@ same(c, c)
 velk_factory.SomeTestMethod()
 velk_factory.testPkgStuff()
 
+# Objects reach the host under their most derived class, whatever the
+# declared type; an array of sauces goes out as one heterogeneous array.
+m = velk_factory.Marinara();
+m.whoAmI()
+s = velk_factory.Alfredo().createSauceArray();
+velk_factory.Alfredo().getArrayTypes(s)
+
+# Shared ownership: the holder keeps the very host object it was given.
+d = velk_factory.SharedDerived();
+d.setSharedDerivedPtr(d)
+same(d.getSharedDerivedRef(), d)
+
+# Every built-in type crosses as a property and through get/set methods of
+# the top-level class VelkFactoryBuiltInTester.
+t = VelkFactoryBuiltInTester();
+t.Uchar = uint8(255)
+t.getUchar()
+
+# Constructors of 0 to 20 doubles, a method of 50 inputs, three outputs.
+velk_factory.Ctor(1, 2, 3).value
+velk_factory.Signatures1(1e16, -1e16, 1).method3(1, 2, 3)
+[x, y, z] = velk_factory.Signatures2().multiReturn()
+
 # Releasing the variables releases the objects: the binding registry that
 # "dumpReg" prints is empty again.
 clear
