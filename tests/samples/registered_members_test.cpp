@@ -228,6 +228,7 @@ void expectOutputCounts(std::string const& member, std::size_t outputs,
 }
 
 TEST_F(RegisteredMembersTest, OutputCountsZeroAndMinusOne) {
+    ConsoleCapture console;  // some members and functions print
     for (auto const& c : registered.classes) {
         // The object's inputs: those of its first constructor, or none when
         // one constructor takes none.
@@ -260,7 +261,6 @@ TEST_F(RegisteredMembersTest, OutputCountsZeroAndMinusOne) {
     for (auto const& f : registered.functions) {
         std::string const member = f.package + " " + f.function->getName();
         std::vector<Value> const inputs = inputsFor(member, f.function, 0, Objects::made);
-        ConsoleCapture console;  // some print
         expectOutputCounts(member, outputCount(f.function), [&](auto options) {
             return rt().callFunction(f.package, f.function->getName(), inputs, options);
         });
