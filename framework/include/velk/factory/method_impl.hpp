@@ -246,13 +246,6 @@ void bindConstructedShared(Ptr const& pointer, zxArray* out) {
     SharedFamilyOf<C>::holdSharedResult(pointer);
 }
 
-template <class T>
-struct IsSharedPointer : std::false_type {};
-template <class C>
-struct IsSharedPointer<boost::shared_ptr<C>> : std::true_type {};
-template <class C>
-struct IsSharedPointer<std::shared_ptr<C>> : std::true_type {};
-
 // ---------------------------------------------------------------------------
 // The method object
 
@@ -457,7 +450,7 @@ private:
                 if (onHeap) delete object;
                 throw;
             }
-        } else if constexpr (IsSharedPointer<Result>::value) {
+        } else if constexpr (isSharedPointer<Result>) {
             Result const pointer = apply(held);
             bindConstructedShared(pointer, target);
         } else {
