@@ -302,14 +302,6 @@ C* nativeObject(velk::COSInterface* object) {
     return fromNative<C>(object->getNativePointer(classIdOf<M>()));
 }
 
-// The same, checked: null_self when there is none.
-template <class C>
-C* checkedObject(velk::COSInterface* object) {
-    C* self = nativeObject<C>(object);
-    validateSelfPointer(self);
-    return self;
-}
-
 // The value of a getter call as a slot.
 template <class T, class Value>
 velk::COSValue toSlot(Value&& value) {
@@ -349,7 +341,7 @@ decltype(auto) setterArgument(In& in) {
 template <class T, class C, class Call>
 void writeValue(velk::COSInterface* object, velk::COSValue value, Call&& call) {
     typename Converter<T>::In in(value);
-    C* self = checkedObject<C>(object);
+    C* self = validatedPointer(nativeObject<C>(object));
     if constexpr (Converter<T>::In::mayBeNull) validateSelfPointer(in.address());
     std::forward<Call>(call)(self, property_detail::setterArgument<T>(in));
 }
@@ -418,7 +410,7 @@ public:
 private:
     friend property_detail::GetterSteps<T, ClassGetter>;
     Ret call(velk::COSInterface* object) const { return (check(object)->*accessor_)(); }
-    static C* check(velk::COSInterface* object) { return property_detail::checkedObject<C>(object); }
+    static C* check(velk::COSInterface* object) { return validatedPointer(property_detail::nativeObject<C>(object)); }
 
     GetterFn accessor_;
 };
@@ -447,7 +439,7 @@ public:
 private:
     friend property_detail::GetterSteps<T, AdaptedClassGetter>;
     Ret call(velk::COSInterface* object) const { return accessor_(check(object)); }
-    static C* check(velk::COSInterface* object) { return property_detail::checkedObject<C>(object); }
+    static C* check(velk::COSInterface* object) { return validatedPointer(property_detail::nativeObject<C>(object)); }
 
     Fn accessor_;
 };
