@@ -207,19 +207,6 @@ template <class R>
 inline constexpr bool refersToObject =
     std::is_lvalue_reference_v<R> && std::is_class_v<std::remove_cvref_t<R>> && isBound<std::remove_cvref_t<R>>;
 
-template <class In>
-concept OwnsValue = requires { In::ownsValue; } && In::ownsValue;
-
-// The argument for a parameter of type A: values the holder owns may be
-// moved into by-value parameters; native objects are never moved from.
-template <class A, class In>
-decltype(auto) argument(In&& in) {
-    if constexpr (OwnsValue<std::remove_reference_t<In>> && !std::is_lvalue_reference_v<A>)
-        return std::move(in.get());
-    else
-        return in.get();
-}
-
 // ---------------------------------------------------------------------------
 // Binding a constructed object to the host object made for the call.
 

@@ -322,28 +322,13 @@ velk::Enumeration<velk::COSInterface*> interfacesOf(Value&& value) {
     }
 }
 
-// A setter's argument from its converted value: a value the holder owns may
-// be moved into a by-value parameter; a native object (the referred object of
-// a bound class) is never moved from.
-template <class T, class In>
-decltype(auto) setterArgument(In& in) {
-    if constexpr (requires { In::ownsValue; }) {
-        if constexpr (In::ownsValue && !std::is_reference_v<T> && std::is_lvalue_reference_v<decltype(in.get())>)
-            return std::move(in.get());
-        else
-            return in.get();
-    } else {
-        return in.get();
-    }
-}
-
 // Converts the slot to T, fetches and checks the object, then hands both to call.
 template <class T, class C, class Call>
 void writeValue(velk::COSInterface* object, velk::COSValue value, Call&& call) {
     typename Converter<T>::In in(value);
     C* self = validatedPointer(nativeObject<C>(object));
     if constexpr (Converter<T>::In::mayBeNull) validateSelfPointer(in.address());
-    std::forward<Call>(call)(self, property_detail::setterArgument<T>(in));
+    std::forward<Call>(call)(self, argument<T>(in));
 }
 
 // The release step common to the getters.

@@ -120,6 +120,19 @@ private:
     T value_;
 };
 
+template <class In>
+concept OwnsValue = requires { In::ownsValue; } && In::ownsValue;
+
+// The argument for a parameter of type A: values the holder owns may be
+// moved into by-value parameters; native objects are never moved from.
+template <class A, class In>
+decltype(auto) argument(In&& in) {
+    if constexpr (OwnsValue<std::remove_reference_t<In>> && !std::is_lvalue_reference_v<A>)
+        return std::move(in.get());
+    else
+        return in.get();
+}
+
 // The rule for a normalized type; see the table at the top.
 template <class X>
 struct ConverterImpl {
