@@ -48,15 +48,8 @@ struct ConverterImpl<X> {
         else
             return slot.as<X>();
     }
-    class In {
-    public:
-        explicit In(velk::COSValue slot) noexcept : value_(read(slot)) {}
-        X& get() noexcept { return value_; }
-        void const* address() const noexcept { return &value_; }
-        static constexpr bool mayBeNull = false;
-
-    private:
-        X value_;
+    struct In : ValueIn<X> {
+        explicit In(velk::COSValue slot) noexcept : ValueIn<X>(read(slot)) {}
     };
     static void toSlot(velk::COSValue& slot, X value) noexcept {
         if constexpr (std::is_same_v<X, float>)
@@ -75,15 +68,8 @@ struct ConverterImpl<bool> {
     using policy = Marshaler<PrimitivePolicy>;
     static constexpr bool isArray = false;
     static char const* typeNameText() noexcept { return "logical scalar"; }
-    class In {
-    public:
-        explicit In(velk::COSValue slot) noexcept : value_(slot.raw() != 0) {}
-        bool& get() noexcept { return value_; }
-        void const* address() const noexcept { return &value_; }
-        static constexpr bool mayBeNull = false;
-
-    private:
-        bool value_;
+    struct In : ValueIn<bool> {
+        explicit In(velk::COSValue slot) noexcept : ValueIn<bool>(slot.raw() != 0) {}
     };
     static void toSlot(velk::COSValue& slot, bool value) noexcept { slot.setRaw(value ? 1 : 0); }
 };

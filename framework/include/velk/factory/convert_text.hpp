@@ -96,15 +96,8 @@ struct ConverterImpl<X> {
     using policy = Marshaler<CharPolicy>;
     static constexpr bool isArray = true;
     static char const* typeNameText() noexcept { return "char"; }
-    class In {
-    public:
-        explicit In(velk::COSValue slot) : value_(static_cast<X>(detail::conv::charFrom(slot.array()))) {}
-        X& get() noexcept { return value_; }
-        void const* address() const noexcept { return &value_; }
-        static constexpr bool mayBeNull = false;
-
-    private:
-        X value_;
+    struct In : ValueIn<X> {
+        explicit In(velk::COSValue slot) : ValueIn<X>(static_cast<X>(detail::conv::charFrom(slot.array()))) {}
     };
     static void toSlot(velk::COSValue& slot, X value) { slot.setArray(detail::conv::charTo(static_cast<char>(value))); }
 };
