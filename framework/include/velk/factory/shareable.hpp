@@ -145,6 +145,8 @@ struct VELK_FACTORY_API SharedFamily : Pointers {
 
 extern template class VELK_FACTORY_API full::BasicShareable<BoostSharedFamily>;
 extern template class VELK_FACTORY_API full::BasicShareable<StdSharedFamily>;
+// The lines above complete the families, so a mark here would be ignored:
+// they are exported by the template's own mark.
 extern template struct SharedFamily<BoostPointers>;
 extern template struct SharedFamily<StdPointers>;
 
