@@ -250,7 +250,7 @@ class MethodImpl<F, IsConstructor, R(A...), std::integer_sequence<std::uint64_t,
     static constexpr std::size_t outputs = sizeof...(O);
     using Result = std::remove_cv_t<std::remove_reference_t<R>>;
 
-    static_assert(!(std::is_class_v<R> && (isShareable<R> || isStdShareable<R>)),
+    static_assert(!(std::is_class_v<R> && isShared<R>),
                   "a shared object goes to the host by reference, pointer or shared pointer, not by value");
 
 public:

@@ -42,10 +42,6 @@ using SharedFamilyOf = decltype(sharedFamilyOf(static_cast<std::remove_reference
 
 template <class C>
 inline constexpr bool isShared = !std::is_void_v<SharedFamilyOf<C>>;
-template <class C>
-inline constexpr bool isShareable = std::is_same_v<SharedFamilyOf<C>, BoostSharedFamily>;
-template <class C>
-inline constexpr bool isStdShareable = std::is_same_v<SharedFamilyOf<C>, StdSharedFamily>;
 
 // The family of a shared pointer type; void for any other type.
 template <class P>
