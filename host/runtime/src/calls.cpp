@@ -167,15 +167,6 @@ std::optional<Rule> ruleFor(VvmObjects& objects, velk::COSInternedId type) {
     return rule;
 }
 
-template <class T>
-T saturateDouble(double d) {
-    if (std::isnan(d)) return 0;
-    double const r = std::round(d);
-    if (r <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (r >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-    return static_cast<T>(r);
-}
-
 // Element 0 of a scalar of an integer class other than uint64, exactly.
 std::int64_t integerElement(zxArray const* a) {
     void const* d = a->data;
@@ -209,7 +200,7 @@ T saturateInteger(zxArray const* a) {
 
 template <class T>
 void storeInteger(zxArray const* a, velk::COSValue& slot) {
-    T const v = isIntegerClass(zxGetClassID(a)) ? saturateInteger<T>(a) : saturateDouble<T>(zx::numericElement(a, 0));
+    T const v = isIntegerClass(zxGetClassID(a)) ? saturateInteger<T>(a) : zx::roundToInteger<T>(zx::numericElement(a, 0));
     if constexpr (std::is_signed_v<T>)
         slot.set<std::int64_t>(v);  // sign-extended
     else
