@@ -586,15 +586,14 @@ velk::COSInterface** objectSlots(zxArray const* a) {
     return isObjectArray(a) ? static_cast<velk::COSInterface**>(a->data) : nullptr;
 }
 
-velk::COSInterface** objectSlot(zxArray const* a, std::uint64_t index) {
-    if (!isObjectArray(a)) return nullptr;
-    std::uint64_t const n = a->flags & zxFLAG_DIMS_INCOMPLETE ? product(impl(a)->opaquePart.dims) : elementCount(a);
-    return index < n ? static_cast<velk::COSInterface**>(a->data) + index : nullptr;
-}
-
 ObjectElements objectElements(zxArray const* a) {
     if (!isObjectArray(a)) return {};
     return {static_cast<velk::COSInterface**>(a->data), elementCount(a), true};
+}
+
+velk::COSInterface** objectSlot(zxArray const* a, std::uint64_t index) {
+    ObjectElements const elements = objectElements(a);
+    return index < elements.count ? elements.slots + index : nullptr;
 }
 
 std::string const* objectArrayClass(zxArray const* a) { return isObjectArray(a) ? impl(a)->opaquePart.objectClass : nullptr; }
