@@ -214,13 +214,13 @@ bool refuse(Failure& failure, char const* key, std::string text, std::exception_
     return false;
 }
 
-// A numeric or logical scalar into the slot as the declared number.
 // Read from the header: every numeric input passes here.
 bool isScalar(zxArray const* a) {
     if (a->flags & zxFLAG_TWO_DIMS) return a->dims2[0] == 1 && a->dims2[1] == 1;
     return zx::numberOfElements(a) == 1;
 }
 
+// A numeric or logical scalar into the slot as the declared number.
 bool storeNumber(zxClassID target, zxArray const* a, velk::COSValue& slot, Failure& failure) {
     if (!isNumericOrLogical(zxGetClassID(a)) || !isScalar(a))
         return refuse(failure, "WrongType", "a numeric or logical scalar is needed, not " + rt::describeValue(a));
@@ -579,9 +579,6 @@ void staticsOf(ClassImpl& cls, std::string const& name, Candidates& out) {
             if (rt::sameName(name, names[i]) && c->methods[i]->isStatic()) out.push_back({c->methods[i], false});
     }
 }
-// A class's members or static methods of a name, kept while the VVM keeps
-// its shape (a class, superclass or method added reshapes it): a call by
-// name then reads one entry instead of every method of the lineage.
 // A class's members or static methods of a name, kept while the VVM keeps
 // its shape (a class, superclass or method added reshapes it): a call by
 // name then reads one entry instead of every method of the lineage.
