@@ -715,15 +715,8 @@ void Runtime::checkFunctionCount(std::string const& package, std::string const& 
 }
 
 namespace {
-velk::COSPropInfo* findPropertyIn(ClassImpl& cls, std::string const& name) {
-    for (ClassImpl* c : lineage(cls))
-        for (velk::COSPropInfo* p : c->properties)
-            if (rt::sameName(name, p->getName())) return p;
-    return nullptr;
-}
-
 velk::COSPropInfo* propertyOf(ClassImpl& cls, std::string const& name) {
-    if (velk::COSPropInfo* p = findPropertyIn(cls, name)) return p;
+    if (velk::COSPropInfo* p = rt::propertyIn(cls, name)) return p;
     throw hostError("UnknownProperty", "The class '" + cls.id.str() + "' has no property '" + name + "'.");
 }
 }  // namespace
@@ -733,7 +726,7 @@ velk::COSPropInfo* Runtime::findProperty(Value const& object, std::string const&
     zxArray* a = object.get();
     if (!omIsVELK(a)) return nullptr;
     ClassImpl* cls = classOf(objects, a, firstInstance(a));
-    return cls ? findPropertyIn(*cls, name) : nullptr;
+    return cls ? rt::propertyIn(*cls, name) : nullptr;
 }
 
 Value Runtime::getProperty(Value const& object, std::string const& name) {
