@@ -96,9 +96,7 @@ std::optional<Rule> classify(VvmObjects& objects, velk::COSInternedId type) {
         r.kind = Kind::Chars;
         return r;
     }
-    auto const conversion = objects.conversionByPair.find({names.any.get(), type.get()});
-    if (conversion != objects.conversionByPair.end()) {
-        r.conversion = conversion->second;
+    if ((r.conversion = velk::COSTypeRepository::getConversion(names.any, type))) {
         r.kind = Kind::Converted;
         return r;
     }
