@@ -96,9 +96,7 @@ std::optional<Rule> classify(VvmObjects& objects, velk::COSInternedId type) {
         r.kind = Kind::Chars;
         return r;
     }
-    auto const conversion = objects.conversionByPair.find({names.any.get(), type.get()});
-    if (conversion != objects.conversionByPair.end()) {
-        r.conversion = conversion->second;
+    if ((r.conversion = velk::COSTypeRepository::getConversion(names.any, type))) {
         r.kind = Kind::Converted;
         return r;
     }
@@ -167,15 +165,6 @@ std::optional<Rule> ruleFor(VvmObjects& objects, velk::COSInternedId type) {
     return rule;
 }
 
-template <class T>
-T saturateDouble(double d) {
-    if (std::isnan(d)) return 0;
-    double const r = std::round(d);
-    if (r <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (r >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-    return static_cast<T>(r);
-}
-
 // Element 0 of a scalar of an integer class other than uint64, exactly.
 std::int64_t integerElement(zxArray const* a) {
     void const* d = a->data;
@@ -209,7 +198,7 @@ T saturateInteger(zxArray const* a) {
 
 template <class T>
 void storeInteger(zxArray const* a, velk::COSValue& slot) {
-    T const v = isIntegerClass(zxGetClassID(a)) ? saturateInteger<T>(a) : saturateDouble<T>(zx::numericElement(a, 0));
+    T const v = isIntegerClass(zxGetClassID(a)) ? saturateInteger<T>(a) : zx::roundToInteger<T>(zx::numericElement(a, 0));
     if constexpr (std::is_signed_v<T>)
         slot.set<std::int64_t>(v);  // sign-extended
     else
@@ -223,13 +212,13 @@ bool refuse(Failure& failure, char const* key, std::string text, std::exception_
     return false;
 }
 
-// A numeric or logical scalar into the slot as the declared number.
 // Read from the header: every numeric input passes here.
 bool isScalar(zxArray const* a) {
     if (a->flags & zxFLAG_TWO_DIMS) return a->dims2[0] == 1 && a->dims2[1] == 1;
     return zx::numberOfElements(a) == 1;
 }
 
+// A numeric or logical scalar into the slot as the declared number.
 bool storeNumber(zxClassID target, zxArray const* a, velk::COSValue& slot, Failure& failure) {
     if (!isNumericOrLogical(zxGetClassID(a)) || !isScalar(a))
         return refuse(failure, "WrongType", "a numeric or logical scalar is needed, not " + rt::describeValue(a));
@@ -591,9 +580,6 @@ void staticsOf(ClassImpl& cls, std::string const& name, Candidates& out) {
 // A class's members or static methods of a name, kept while the VVM keeps
 // its shape (a class, superclass or method added reshapes it): a call by
 // name then reads one entry instead of every method of the lineage.
-// A class's members or static methods of a name, kept while the VVM keeps
-// its shape (a class, superclass or method added reshapes it): a call by
-// name then reads one entry instead of every method of the lineage.
 enum class Overloads { Members, Statics };
 struct OverloadEntry {
     ClassImpl const* cls = nullptr;
@@ -727,15 +713,8 @@ void Runtime::checkFunctionCount(std::string const& package, std::string const& 
 }
 
 namespace {
-velk::COSPropInfo* findPropertyIn(ClassImpl& cls, std::string const& name) {
-    for (ClassImpl* c : lineage(cls))
-        for (velk::COSPropInfo* p : c->properties)
-            if (rt::sameName(name, p->getName())) return p;
-    return nullptr;
-}
-
 velk::COSPropInfo* propertyOf(ClassImpl& cls, std::string const& name) {
-    if (velk::COSPropInfo* p = findPropertyIn(cls, name)) return p;
+    if (velk::COSPropInfo* p = rt::propertyIn(cls, name)) return p;
     throw hostError("UnknownProperty", "The class '" + cls.id.str() + "' has no property '" + name + "'.");
 }
 }  // namespace
@@ -745,7 +724,7 @@ velk::COSPropInfo* Runtime::findProperty(Value const& object, std::string const&
     zxArray* a = object.get();
     if (!omIsVELK(a)) return nullptr;
     ClassImpl* cls = classOf(objects, a, firstInstance(a));
-    return cls ? findPropertyIn(*cls, name) : nullptr;
+    return cls ? rt::propertyIn(*cls, name) : nullptr;
 }
 
 Value Runtime::getProperty(Value const& object, std::string const& name) {

@@ -175,11 +175,7 @@ std::vector<velk::COSMethodInfo*> Runtime::findFunctions(std::string const& pack
 
 velk::COSPropInfo* Runtime::findProperty(std::string const& classId, std::string const& name) {
     ClassImpl* cls = rt::classNamed(rt::filledObjects(), classId);
-    if (!cls) return nullptr;
-    for (ClassImpl* c : lineage(*cls))
-        for (velk::COSPropInfo* p : c->properties)
-            if (rt::sameName(name, p->getName())) return p;
-    return nullptr;
+    return cls ? rt::propertyIn(*cls, name) : nullptr;
 }
 
 std::size_t Runtime::longestName() {

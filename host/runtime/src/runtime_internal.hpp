@@ -45,6 +45,14 @@ inline bool sameName(std::string const& name, std::string_view text) noexcept {
     return text.data() && text.size() == name.size() && std::char_traits<char>::compare(text.data(), name.data(), text.size()) == 0;
 }
 
+// The class's property of the name, own or inherited (nearest first), or null.
+inline velk::COSPropInfo* propertyIn(ClassImpl& cls, std::string const& name) {
+    for (ClassImpl* c : lineage(cls))
+        for (velk::COSPropInfo* p : c->properties)
+            if (sameName(name, p->getName())) return p;
+    return nullptr;
+}
+
 // The numeric class a type name stands for ("double scalar" ...), or
 // zxUNKNOWN_CLASS.
 zxClassID numericType(velk::COSInternedId type);

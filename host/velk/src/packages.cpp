@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace velk_host {
 
@@ -123,15 +124,18 @@ VvmObjectsPtr createVvmObjects(int vvm) {
 
 void tearDownVvmObjects(VvmObjects& objects) noexcept {
     // 1. Release every live instance once (cascading releases included).
+    //    Each pass releases the instances unreleased at its start; a release
+    //    may free others or make new ones, so an instance is released only
+    //    while the VVM still holds it, and what was made meanwhile waits for
+    //    the next pass.
+    std::vector<InstanceImpl*> unreleased;
     for (;;) {
-        InstanceImpl* next = nullptr;
+        unreleased.clear();
         for (InstanceImpl* i : objects.instances)
-            if (!i->released()) {
-                next = i;
-                break;
-            }
-        if (!next) break;
-        next->releaseForTeardown();
+            if (!i->released()) unreleased.push_back(i);
+        if (unreleased.empty()) break;
+        for (InstanceImpl* i : unreleased)
+            if (objects.instances.contains(i) && !i->released()) i->releaseForTeardown();
     }
     if (objects.tornDown) return;
     objects.tornDown = true;

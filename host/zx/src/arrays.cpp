@@ -328,31 +328,21 @@ void freeBuffer(void* p) {
     std::free(p);
 }
 
-// Round to nearest (halves away from zero) and saturate, as the host language converts.
-template <class I>
-I toInteger(double v) {
-    if (std::isnan(v)) return 0;
-    double const r = std::round(v);
-    if (r <= static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
-    if (r >= static_cast<double>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
-    return static_cast<I>(r);
-}
-
 void storeNumber(zxArray* a, std::size_t i, double v) {
     void* d = a->data;
     switch (a->classId) {
         case zxDOUBLE_CLASS: static_cast<double*>(d)[i] = v; break;
         case zxSINGLE_CLASS: static_cast<float*>(d)[i] = static_cast<float>(v); break;
-        case zxINT8_CLASS: static_cast<std::int8_t*>(d)[i] = toInteger<std::int8_t>(v); break;
-        case zxUINT8_CLASS: static_cast<std::uint8_t*>(d)[i] = toInteger<std::uint8_t>(v); break;
-        case zxINT16_CLASS: static_cast<std::int16_t*>(d)[i] = toInteger<std::int16_t>(v); break;
-        case zxUINT16_CLASS: static_cast<std::uint16_t*>(d)[i] = toInteger<std::uint16_t>(v); break;
-        case zxINT32_CLASS: static_cast<std::int32_t*>(d)[i] = toInteger<std::int32_t>(v); break;
-        case zxUINT32_CLASS: static_cast<std::uint32_t*>(d)[i] = toInteger<std::uint32_t>(v); break;
-        case zxINT64_CLASS: static_cast<std::int64_t*>(d)[i] = toInteger<std::int64_t>(v); break;
-        case zxUINT64_CLASS: static_cast<std::uint64_t*>(d)[i] = toInteger<std::uint64_t>(v); break;
+        case zxINT8_CLASS: static_cast<std::int8_t*>(d)[i] = roundToInteger<std::int8_t>(v); break;
+        case zxUINT8_CLASS: static_cast<std::uint8_t*>(d)[i] = roundToInteger<std::uint8_t>(v); break;
+        case zxINT16_CLASS: static_cast<std::int16_t*>(d)[i] = roundToInteger<std::int16_t>(v); break;
+        case zxUINT16_CLASS: static_cast<std::uint16_t*>(d)[i] = roundToInteger<std::uint16_t>(v); break;
+        case zxINT32_CLASS: static_cast<std::int32_t*>(d)[i] = roundToInteger<std::int32_t>(v); break;
+        case zxUINT32_CLASS: static_cast<std::uint32_t*>(d)[i] = roundToInteger<std::uint32_t>(v); break;
+        case zxINT64_CLASS: static_cast<std::int64_t*>(d)[i] = roundToInteger<std::int64_t>(v); break;
+        case zxUINT64_CLASS: static_cast<std::uint64_t*>(d)[i] = roundToInteger<std::uint64_t>(v); break;
         case zxLOGICAL_CLASS: static_cast<std::uint8_t*>(d)[i] = v != 0 ? 1 : 0; break;
-        case zxCHAR_CLASS: static_cast<char16_t*>(d)[i] = static_cast<char16_t>(toInteger<std::uint16_t>(v)); break;
+        case zxCHAR_CLASS: static_cast<char16_t*>(d)[i] = static_cast<char16_t>(roundToInteger<std::uint16_t>(v)); break;
         default: hostError("NotNumeric", "The array is not numeric, logical or char.");
     }
 }
@@ -516,10 +506,12 @@ bool isEmpty(zxArray const* a) { return elementCount(a) == 0; }
 
 double numericElement(zxArray const* a, std::size_t i) { return readElement<double>(a, i, identity); }
 
-std::int64_t int64Element(zxArray const* a, std::size_t i) { return readElement<std::int64_t>(a, i, toInteger<std::int64_t>); }
+std::int64_t int64Element(zxArray const* a, std::size_t i) {
+    return readElement<std::int64_t>(a, i, roundToInteger<std::int64_t>);
+}
 
 std::uint64_t uint64Element(zxArray const* a, std::size_t i) {
-    return readElement<std::uint64_t>(a, i, toInteger<std::uint64_t>);
+    return readElement<std::uint64_t>(a, i, roundToInteger<std::uint64_t>);
 }
 
 void setNumericElement(zxArray* a, std::size_t i, double value) {
@@ -594,15 +586,14 @@ velk::COSInterface** objectSlots(zxArray const* a) {
     return isObjectArray(a) ? static_cast<velk::COSInterface**>(a->data) : nullptr;
 }
 
-velk::COSInterface** objectSlot(zxArray const* a, std::uint64_t index) {
-    if (!isObjectArray(a)) return nullptr;
-    std::uint64_t const n = a->flags & zxFLAG_DIMS_INCOMPLETE ? product(impl(a)->opaquePart.dims) : elementCount(a);
-    return index < n ? static_cast<velk::COSInterface**>(a->data) + index : nullptr;
-}
-
 ObjectElements objectElements(zxArray const* a) {
     if (!isObjectArray(a)) return {};
     return {static_cast<velk::COSInterface**>(a->data), elementCount(a), true};
+}
+
+velk::COSInterface** objectSlot(zxArray const* a, std::uint64_t index) {
+    ObjectElements const elements = objectElements(a);
+    return index < elements.count ? elements.slots + index : nullptr;
 }
 
 std::string const* objectArrayClass(zxArray const* a) { return isObjectArray(a) ? impl(a)->opaquePart.objectClass : nullptr; }

@@ -4,8 +4,11 @@
 
 #include <zx/zx_array.hpp>
 
+#include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +56,20 @@ zxArray* cellElement(zxArray const* a, std::size_t i);
 std::optional<std::u16string> stringElement(zxArray const* a, std::size_t i);
 // Takes one reference (clears zxFLAG_TEMPORARY), as the module's counted proxy does.
 void addReference(zxArray* a);
+
+// Conversion ------------------------------------------------------------------
+
+// A number as the integer class I, as the host language converts it: rounded
+// to nearest (halves away from zero), outside the range of I the nearer
+// limit, NaN 0.
+template <std::integral I>
+I roundToInteger(double v) noexcept {
+    if (std::isnan(v)) return 0;
+    double const r = std::round(v);
+    if (r <= static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+    if (r >= static_cast<double>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+    return static_cast<I>(r);
+}
 
 // Counters ----------------------------------------------------------------------
 
