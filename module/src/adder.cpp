@@ -1,6 +1,7 @@
 // Adder: class-based allocation.  The class info allocates each instance's
 // storage itself; the constructors (0 to 20 int arguments) build the Adder
 // in that storage, and the release frees it again.
+#include "constructor_rows.hpp"
 #include "integers.hpp"
 #include "registrars.hpp"
 
@@ -14,11 +15,9 @@
 
 #include <velk/cos.hpp>
 
-#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <type_traits>
-#include <utility>
 
 class Adder {
 public:
@@ -43,25 +42,13 @@ namespace {
 
 using namespace velk::factory;
 
-// impl::new_operator<Adder, int, ..., int> with N ints.
-template <std::size_t, class T>
-using Repeat = T;
-template <class Seq>
-struct AdderNew;
-template <std::size_t... I>
-struct AdderNew<std::index_sequence<I...>> {
-    using type = impl::new_operator<Adder, Repeat<I, int>...>;
-};
-template <std::size_t N>
-using AdderNewN = typename AdderNew<std::make_index_sequence<N>>::type;
-
 class CosAdder : public HandleClassInfo<Adder, 0> {
 public:
     CosAdder() : HandleClassInfo<Adder, 0>("Adder", "Used to test class based allocation") {}
 
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition definition(cls);
-        defineConstructors(definition, std::make_index_sequence<21>());
+        defineConstructorRow<Adder, int, 0, 20>(definition);
         defineMethod(definition, "getSum", &Adder::getSum, MethodAttributes());
     }
 
@@ -72,12 +59,6 @@ public:
     void releaseInstanceData(void*, void* data) override {
         if (basic::BindingRegistry::mayFree(unbind(data)))
             ::operator delete(data);  // Adder is trivially destructible
-    }
-
-private:
-    template <std::size_t... N>
-    static void defineConstructors(ClassDefinition& definition, std::index_sequence<N...>) {
-        (defineConstructor(definition, AdderNewN<N>(), "", MethodAttributes()), ...);
     }
 };
 

@@ -74,7 +74,7 @@ public:
         defineProperty(def, "ustringProp", &BasicA::getUString, setUString);
 
         defineConstructor(def, impl::new_operator<BasicA>());
-        defineStaticIntMethod(def, "count", &BasicA::count, MethodAttributes::Static());
+        defineStaticIntMethod(def, "count", &BasicA::count);  // STATIC: a free function
     }
 };
 

@@ -75,12 +75,10 @@ void setPropIndex(Prop* prop, int index) { prop->value = wrappingAdd(index, -1);
 void releaseAllocatorValue(velk::COSInterface* object, velk::COSValue value) {
     char* text = matrix::zxArrayToString_UTF8(value.array());
     matrix::zxFreeEx(text);
-    if (object) {
-        auto* prop = dynamic_cast<Prop*>(static_cast<full::Wrappable*>(
-            object->getNativePointer(velk::internal::makeInterned("velk_factory.Prop"))));
-        if (prop)
-            prop->freeAllocatorBuffer();
-    }
+    if (!object)
+        return;
+    if (Prop* prop = impl::fromNative<Prop>(object->getNativePointer(impl::classIdOf<Prop>())))
+        prop->freeAllocatorBuffer();
 }
 
 class PropWrapper : public velk::COSClassInfo {

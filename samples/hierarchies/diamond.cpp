@@ -19,25 +19,28 @@ std::string describe(char const* name, std::string const& who, Part const* other
 
 }  // namespace
 
+// Every class reports the class id it is bound under (diamond.hpp).
+using velk::factory::BindingTraits;
+
 Z* A::pureVirtual() { return this; }
 std::string A::whoAmI() { return "A"; }
-char const* A::getClassName() { return "velk_factory.A"; }
+char const* A::getClassName() { return BindingTraits<A>::classIdText(); }
 std::string A::buzz(A* other) { return describe("buzz", whoAmI(), other); }
 std::string A::wasHidden() { return "I came from A"; }
 
 std::string B::whoAmI() { return "B"; }
-char const* B::getClassName() { return "velk_factory.B"; }
+char const* B::getClassName() { return BindingTraits<B>::classIdText(); }
 std::string B::barA(A* other) { return describe("barA", whoAmI(), other); }
 std::string B::barB(B* other) { return describe("barB", whoAmI(), other); }
 
 std::string C::whoAmI() { return "C"; }
-char const* C::getClassName() { return "velk_factory.C"; }
+char const* C::getClassName() { return BindingTraits<C>::classIdText(); }
 std::string C::bazA(A* other) { return describe("bazA", whoAmI(), other); }
 std::string C::bazB(B* other) { return describe("bazB", whoAmI(), other); }
 std::string C::bazC(C* other) { return describe("bazC", whoAmI(), other); }
 
 std::string D::whoAmI() { return "D"; }
-char const* D::getClassName() { return "velk_factory.D"; }
+char const* D::getClassName() { return BindingTraits<D>::classIdText(); }
 std::string D::fooA(A* other) { return describe("fooA", whoAmI(), other); }
 std::string D::fooB(B* other) { return describe("fooB", whoAmI(), other); }
 std::string D::fooC(C* other) { return describe("fooC", whoAmI(), other); }

@@ -12,15 +12,18 @@
 
 #include <velk/cos.hpp>
 
+// Every class reports the class id it is bound under (sauce.hpp).
+using velk::factory::BindingTraits;
+
 std::string Sauce::whoAmI() { return {}; }
-char const* Sauce::getClassName() { return "velk_factory.Sauce"; }
+char const* Sauce::getClassName() { return BindingTraits<Sauce>::classIdText(); }
 
 Sauce* Pasta::pureVirtual() { return this; }
 std::string Pasta::whoAmI() { return "Pasta"; }
-char const* Pasta::getClassName() { return "velk_factory.Pasta"; }
+char const* Pasta::getClassName() { return BindingTraits<Pasta>::classIdText(); }
 
 std::string Alfredo::whoAmI() { return "Alfredo"; }
-char const* Alfredo::getClassName() { return "velk_factory.Alfredo"; }
+char const* Alfredo::getClassName() { return BindingTraits<Alfredo>::classIdText(); }
 
 std::vector<Sauce*> Alfredo::createSauceArray() {
     std::vector<Sauce*> sauces;
@@ -41,7 +44,7 @@ std::string Alfredo::getArrayTypes(std::vector<Sauce*> const& sauces) {
 }
 
 std::string Marinara::whoAmI() { return "Marinara"; }
-char const* Marinara::getClassName() { return "velk_factory.Marinara"; }
+char const* Marinara::getClassName() { return BindingTraits<Marinara>::classIdText(); }
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <velk/factory/shared_class_info.hpp>
 
 #include <velk/cos.hpp>
-#include <velk/interned.hpp>
 
 #include <utility>
 
@@ -99,7 +98,7 @@ public:
 
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition def(cls);
-        cls->addSuperclass(velk::internal::makeInterned("vopsal.mixin.Heterogeneous"), true, false, true);
+        defineSuperclass(cls, "vopsal.mixin.Heterogeneous");
         defineConstructor(def, &B::create);
         defineProperty(def, "id", &B::getId, &B::setId);
         defineProperty(def, "child", &B::getChild, &B::setChild);
@@ -131,7 +130,7 @@ public:
 
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition def(cls);
-        cls->addSuperclass(velk::internal::makeInterned(Sample::baseId), true, false, true);
+        defineSuperclass(cls, Sample::baseId);
         defineConstructor(def, &D::create);
         defineMethod(def, "getSharedDerived", &D::getSharedDerived);
         defineMethod(def, "setSharedDerived", &D::setSharedDerived);

@@ -1,6 +1,7 @@
 // The class "Ctor" of the package "velk_factory".
 #include "ctor.hpp"
 
+#include "constructor_rows.hpp"
 #include "integers.hpp"
 #include "registrars.hpp"
 
@@ -18,7 +19,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 int getAdaptedValue(Ctor* ctor) {
     if (!ctor) return -1;
@@ -59,20 +59,6 @@ namespace {
 
 using namespace velk::factory;
 
-// The constructor of K doubles.
-template <std::size_t, class T>
-using Repeat = T;
-template <std::size_t... I>
-impl::new_operator<Ctor, Repeat<I, double>...> sumConstructor(std::index_sequence<I...>);
-template <std::size_t K>
-using SumConstructor = decltype(sumConstructor(std::make_index_sequence<K>{}));
-
-// The constructors of 1 to sizeof...(K) doubles, in increasing arity.
-template <std::size_t... K>
-void defineSumConstructors(ClassDefinition const& definition, std::index_sequence<K...>) {
-    (defineConstructor(definition, SumConstructor<K + 1>()), ...);
-}
-
 // The host object owns its Ctor: the host's release deletes it.
 class CtorMetaData : public HandleClassInfo<full::Wrappable, 1> {
 public:
@@ -82,7 +68,7 @@ public:
     void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
         ClassDefinition const definition(cls);
         defineConstructor(definition, impl::new_operator<Ctor>(), "", MethodAttributes::Hidden());
-        defineSumConstructors(definition, std::make_index_sequence<10>{});
+        defineConstructorRow<Ctor, double, 1, 10>(definition);
         defineProperty(definition, "value", &Ctor::getValue);
         defineMethod(definition, "getValue", &Ctor::getValue);
         defineConstructor(definition, &makeCtorFromFactor, "factor,amount");
