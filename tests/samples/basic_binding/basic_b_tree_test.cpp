@@ -24,7 +24,7 @@ Texts const kUnicode{u"uno", u"dos", u"tres", u"quatro", u"cinco"};
 
 class BasicBTest : public SampleTest {
 protected:
-    static Value make() { return rt().construct(kB, {}).outputs.at(0); }
+    static Value make() { return SampleTest::make(kB); }
     static Value list(Value const& b, char const* method) { return rt().callMethod(b, method, {}).outputs.at(0); }
     static std::optional<Texts> unicode(Value const& b) { return cellTexts(list(b, "unicodeVersion")); }
 };
@@ -114,7 +114,7 @@ TEST_F(BasicBTest, ListErrorsComeFirstAndChangeNothing) {
 // A BasicB that a BasicA points at outlives its host object: the BasicA
 // hands it out again in a new host object, with the same lists.
 TEST_F(BasicBTest, AReleasedObjectComesBackThroughBasicA) {
-    Value const a = rt().construct(kA, {}).outputs.at(0);
+    Value const a = SampleTest::make(kA);
     Value b = make();
     rt().callMethod(b, "replaceWithSet", {textCell({u"z"})});
     rt().callMethod(a, "setB", {b});
@@ -170,7 +170,7 @@ TEST_F(BasicTreeTest, GetChildAnswersEmptyOutOfRangeAndForNullEntries) {
 // constructed) is appended as a null entry.
 TEST_F(BasicTreeTest, AForeignChildIsANullEntry) {
     Value const t = make();
-    Value const a = rt().construct(kA, {}).outputs.at(0);
+    Value const a = SampleTest::make(kA);
     rt().callMethod(t, "append", {a}, unchecked());
     rt().callMethod(t, "append", {unconstructed(kTree)});
     rt().callMethod(t, "append", {t});

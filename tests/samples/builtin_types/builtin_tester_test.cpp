@@ -50,7 +50,7 @@ constexpr RowType kRows[] = {
 
 class TesterTest : public SampleTest {
 protected:
-    static Value make() { return rt().construct(kTester, {}).outputs.at(0); }
+    static Value make() { return SampleTest::make(kTester); }
 
     static Value get(Value const& t, std::string const& p) { return rt().callMethod(t, "get" + p, {}).outputs.at(0); }
     static void set(Value const& t, std::string const& p, Value const& v) { rt().callMethod(t, "set" + p, {v}); }

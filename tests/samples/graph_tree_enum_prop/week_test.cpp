@@ -15,7 +15,7 @@ constexpr char const* kWeek = "velk_factory.Week";
 
 class WeekTest : public SampleTest {
 protected:
-    static Value make() { return rt().construct(kWeek, {}).outputs.at(0); }
+    static Value make() { return SampleTest::make(kWeek); }
     static std::string describe(Value const& week, std::string const& day) {
         return rt().callMethod(week, "describe", {Value::chars(day)}).outputs.at(0).text();
     }

@@ -21,7 +21,6 @@ constexpr char const* kPerson = "velk_factory.Person";
 
 class BasicTypesPersonTest : public SampleTest {
 protected:
-    static Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
     static std::int64_t callInt(Value const& basic, char const* name, std::int32_t x) {
         return rt().callMethod(basic, name, {Value::of<std::int32_t>(x)}).outputs.at(0).toInt64();
     }

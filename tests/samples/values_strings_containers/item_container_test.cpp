@@ -19,7 +19,7 @@ constexpr char const* kContainer = "velk_factory.Container";
 
 class ItemContainerTest : public SampleTest {
 protected:
-    static Value makeContainer() { return rt().construct(kContainer, {}).outputs.at(0); }
+    static Value makeContainer() { return make(kContainer); }
     static Value find(Value const& c, std::uint64_t index) {
         return rt().callMethod(c, "find", {Value::of<std::uint64_t>(index)}).outputs.at(0);
     }

@@ -24,7 +24,7 @@ protected:
         return rt().construct(kVFDT, {Value::number(x), Value::chars(str), Value::of<std::int32_t>(num)}).outputs.at(0);
     }
     static Value makeVFVT(std::int32_t x = 10) {
-        Value v = rt().construct(kVFVT, {}).outputs.at(0);
+        Value v = make(kVFVT);
         if (x != 10) rt().setProperty(v, "x", Value::of<std::int32_t>(x));
         return v;
     }
