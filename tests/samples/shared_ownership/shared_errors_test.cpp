@@ -64,8 +64,8 @@ TYPED_TEST(SharedErrors, AMemberWithoutItsObjectRaisesNullSelf) {
             }
         }
     }
-    EXPECT_EQ(this->host(this->call(self, "getSharedBase")), this->host(held));
-    EXPECT_EQ(this->host(this->call(held, "getSharedDerived")), this->host(held));
+    EXPECT_EQ(hostObject(this->call(self, "getSharedBase")), hostObject(held));
+    EXPECT_EQ(hostObject(this->call(held, "getSharedDerived")), hostObject(held));
 
     for (char const* property : {"id", "child", "children"}) {
         SCOPED_TRACE(property);
@@ -109,14 +109,14 @@ TYPED_TEST(SharedErrors, ASharedConversionWithoutAnObjectRaisesNullSelf) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         expectNullSelf(c.call);
-        EXPECT_EQ(this->host(this->call(self, "getSharedBasePtr")), this->host(x));
-        EXPECT_EQ(this->host(rt().getProperty(self, "child")), this->host(x));
+        EXPECT_EQ(hostObject(this->call(self, "getSharedBasePtr")), hostObject(x));
+        EXPECT_EQ(hostObject(rt().getProperty(self, "child")), hostObject(x));
         EXPECT_EQ(rt().getProperty(self, "children").numberOfElements(), 2u);
     }
 
     // Element 0 decides; the rest of a longer array is not read.
     this->call(self, "setSharedBasePtr", {Value::objects(1, 2, F::base, {self.object(), bare.object()})});
-    EXPECT_EQ(this->host(this->call(self, "getSharedBase")), this->host(self));
+    EXPECT_EQ(hostObject(this->call(self, "getSharedBase")), hostObject(self));
 }
 
 // getNewInstance hands out an object that no shared pointer owns: taking it
@@ -141,7 +141,7 @@ TYPED_TEST(SharedErrors, GetNewInstanceFailsWithBadWeakPtrAndLeavesNothingBehind
     Value const next = this->base();
     EXPECT_EQ(this->id(next), this->id(self) + 3);  // the two kept objects drew ids
     this->call(self, "setSharedBase", {next});
-    EXPECT_EQ(this->host(this->call(self, "getSharedBaseRef")), this->host(next));
+    EXPECT_EQ(hostObject(this->call(self, "getSharedBaseRef")), hostObject(next));
 }
 
 TYPED_TEST(SharedErrors, TheVvmGoesCleanlyAfterAFailedGetNewInstance) {
