@@ -31,12 +31,7 @@ protected:
     static bool isEmptyOf(Value const& v, char const* cls) { return v.className() == cls && v.numberOfElements() == 0; }
     // The raw output slot of a getter.
     static velk::COSValue rawResult(Value const& a, char const* method) {
-        velk::COSValue in[1];
-        in[0].setArray(a.get());
-        velk::COSValue out[1];
-        int nOut = 1;
-        velk_host::Runtime::invokeRaw(rt().findMethods(kA, method).at(0), &nOut, out, 1, in);
-        return out[0];
+        return invokeRaw(kA, method, 1, {slotOf(a)}).out[0];
     }
 };
 

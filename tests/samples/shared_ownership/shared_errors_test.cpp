@@ -13,13 +13,12 @@ protected:
     // Invokes the class's method on prepared slots, as the host would after
     // its own checks: input 0 is object, input 1 (setters) arg.
     static void invoke(char const* classId, std::string const& name, Value const& object, Value const& arg) {
-        auto const methods = rt().findMethods(classId, name);
-        ASSERT_EQ(methods.size(), 1u);
-        velk::COSValue in[2] = {velk::COSValue::fromArray(object.get()), velk::COSValue::fromArray(arg.get())};
-        velk::COSValue out[1];
-        int nOut = 1;
-        velk_host::Runtime::invokeRaw(methods[0], &nOut, out, arg ? 2 : 1, in);
-        Value const written(nOut > 0 ? out[0].array() : nullptr);  // a result that was written goes back
+        ASSERT_EQ(rt().findMethods(classId, name).size(), 1u);
+        std::vector<velk::COSValue> in{sample_tests::slotOf(object)};
+        if (arg) in.push_back(sample_tests::slotOf(arg));
+        sample_tests::RawCall call{1, {}};
+        sample_tests::invokeInto(call, classId, name, std::move(in));
+        Value const written(call.nOut > 0 ? call.out[0].array() : nullptr);  // a result that was written goes back
     }
 };
 TYPED_TEST_SUITE(SharedErrors, Forms, FormNames);
