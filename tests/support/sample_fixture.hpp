@@ -75,13 +75,18 @@ inline velk_host::Value unconstructed(std::string const& classId) {
     return velk_host::Value::objects(1, 1, classId, {instance});
 }
 
-// Whether the registry dump lists the host object.
-inline bool dumpLists(velk::COSInterface* object) {
+// The binding registry as "dumpReg" prints it.
+inline std::string dumpedRegistry() {
     ConsoleCapture console;
     rt().callFunction("velk_factory", "dumpReg", {});
+    return console.text();
+}
+
+// Whether the registry dump lists the host object.
+inline bool dumpLists(velk::COSInterface* object) {
     char address[64];
     std::snprintf(address, sizeof address, "%15p", static_cast<void*>(object));
-    return console.text().find(address) != std::string::npos;
+    return dumpedRegistry().find(address) != std::string::npos;
 }
 
 // The texts of an N-by-1 cell of char arrays (nullopt for another value).

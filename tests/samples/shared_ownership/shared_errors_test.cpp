@@ -23,13 +23,6 @@ protected:
 };
 TYPED_TEST_SUITE(SharedErrors, Forms, FormNames);
 
-// The binding registry as "dumpReg" prints it.
-std::string dumpedRegistry() {
-    sample_tests::ConsoleCapture console;
-    rt().callFunction("velk_factory", "dumpReg", {});
-    return console.text();
-}
-
 // Every member refuses an object that is not there or not of its class, also
 // those whose bodies never use it; nothing has changed afterwards.
 TYPED_TEST(SharedErrors, AMemberWithoutItsObjectRaisesNullSelf) {
@@ -126,10 +119,10 @@ TYPED_TEST(SharedErrors, GetNewInstanceFailsWithBadWeakPtrAndLeavesNothingBehind
     using F = TypeParam;
     Value const self = this->derived();
     auto const counters = rt().counters();
-    std::string const registry = dumpedRegistry();
+    std::string const registry = sample_tests::dumpedRegistry();
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(F::raisesBadWeakPtr([&] { this->call(self, "getNewInstance"); }));
-    EXPECT_EQ(dumpedRegistry(), registry);  // no binding was left behind
+    EXPECT_EQ(sample_tests::dumpedRegistry(), registry);  // no binding was left behind
     auto const after = rt().counters();
     EXPECT_EQ(after.liveInstances, counters.liveInstances);
     EXPECT_EQ(after.liveArrays, counters.liveArrays);

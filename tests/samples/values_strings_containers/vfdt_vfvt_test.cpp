@@ -276,9 +276,8 @@ TEST_F(VfdtVfvtTest, LifeCycle) {
     EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
     EXPECT_EQ(rt().counters().liveArrays, start_.liveArrays);
     EXPECT_EQ(rt().counters().liveBuffers, start_.liveBuffers);
-    ConsoleCapture console;
-    rt().callFunction("velk_factory", "dumpReg", {});
-    EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 4) << console.text();  // the frame, no rows
+    std::string const dump = dumpedRegistry();
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 4) << dump;  // the frame, no rows
 
     // Storage allocated, no constructor run: released without harm.
     { Value const unconstructedValue = unconstructed(kVFVT); }
