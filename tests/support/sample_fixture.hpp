@@ -54,6 +54,11 @@ protected:
 // The host object in element 0 of a value.
 inline velk::COSInterface* hostObject(velk_host::Value const& v) { return v.object().get(); }
 
+// Whether the value is an empty object array of the class.
+inline bool isEmptyOf(velk_host::Value const& v, char const* classId) {
+    return v.className() == classId && v.numberOfElements() == 0;
+}
+
 // A class info as the package got it.
 inline void expectClassInfo(std::string const& classId, char const* name, char const* description, bool handle) {
     SCOPED_TRACE(classId);

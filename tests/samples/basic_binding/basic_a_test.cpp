@@ -28,7 +28,6 @@ protected:
     static Value get(Value const& a, char const* method) { return rt().callMethod(a, method, {}).outputs.at(0); }
     static void set(Value const& a, char const* method, Value const& v) { rt().callMethod(a, method, {v}); }
     static std::int64_t count() { return rt().callStatic(kA, "count", {}).outputs.at(0).toInt64(); }
-    static bool isEmptyOf(Value const& v, char const* cls) { return v.className() == cls && v.numberOfElements() == 0; }
     // The raw output slot of a getter.
     static velk::COSValue rawResult(Value const& a, char const* method) {
         return invokeRaw(kA, method, 1, {slotOf(a)}).out[0];

@@ -135,7 +135,7 @@ protected:
     }
     static void append(Value const& t, Value const& c) { rt().callMethod(t, "append", {c}); }
     static void clear(Value const& t) { rt().callMethod(t, "clear", {}); }
-    static bool isEmptyTree(Value const& v) { return v.className() == kTree && v.numberOfElements() == 0; }
+    static bool isEmptyTree(Value const& v) { return isEmptyOf(v, kTree); }
     static bool hasNoChild(Value const& t) { return isEmptyTree(child(t, 0)); }
 };
 
