@@ -49,6 +49,16 @@ protected:
 
     // A new object of the class from its constructor without arguments.
     static velk_host::Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
+
+    // Output 0 of a method call, and its text.
+    static velk_host::Value firstOutput(velk_host::Value const& object, std::string const& method,
+                                        std::vector<velk_host::Value> const& args = {}) {
+        return rt().callMethod(object, method, args).outputs.at(0);
+    }
+    static std::string text(velk_host::Value const& object, std::string const& method,
+                            std::vector<velk_host::Value> const& args = {}) {
+        return firstOutput(object, method, args).text();
+    }
 };
 
 // The host object in element 0 of a value.

@@ -25,7 +25,7 @@ using Texts = std::vector<std::u16string>;
 class BasicATest : public SampleTest {
 protected:
     static Value make(char const* cls = kA) { return SampleTest::make(cls); }
-    static Value get(Value const& a, char const* method) { return rt().callMethod(a, method, {}).outputs.at(0); }
+    static Value get(Value const& a, char const* method) { return firstOutput(a, method); }
     static void set(Value const& a, char const* method, Value const& v) { rt().callMethod(a, method, {v}); }
     static std::int64_t count() { return rt().callStatic(kA, "count", {}).outputs.at(0).toInt64(); }
     // The raw output slot of a getter.

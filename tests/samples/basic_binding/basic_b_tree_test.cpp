@@ -25,7 +25,7 @@ Texts const kUnicode{u"uno", u"dos", u"tres", u"quatro", u"cinco"};
 class BasicBTest : public SampleTest {
 protected:
     static Value make() { return SampleTest::make(kB); }
-    static Value list(Value const& b, char const* method) { return rt().callMethod(b, method, {}).outputs.at(0); }
+    static Value list(Value const& b, char const* method) { return firstOutput(b, method); }
     static std::optional<Texts> unicode(Value const& b) { return cellTexts(list(b, "unicodeVersion")); }
 };
 
@@ -131,7 +131,7 @@ class BasicTreeTest : public SampleTest {
 protected:
     static Value make(std::int32_t value = 0) { return rt().construct(kTree, {Value::of(value)}).outputs.at(0); }
     static Value child(Value const& t, std::int32_t index) {
-        return rt().callMethod(t, "getChild", {Value::of(index)}).outputs.at(0);
+        return firstOutput(t, "getChild", {Value::of(index)});
     }
     static void append(Value const& t, Value const& c) { rt().callMethod(t, "append", {c}); }
     static void clear(Value const& t) { rt().callMethod(t, "clear", {}); }
