@@ -49,10 +49,25 @@ protected:
 
     // A new object of the class from its constructor without arguments.
     static velk_host::Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
+
+    // Output 0 of a method call, and its text.
+    static velk_host::Value firstOutput(velk_host::Value const& object, std::string const& method,
+                                        std::vector<velk_host::Value> const& args = {}) {
+        return rt().callMethod(object, method, args).outputs.at(0);
+    }
+    static std::string text(velk_host::Value const& object, std::string const& method,
+                            std::vector<velk_host::Value> const& args = {}) {
+        return firstOutput(object, method, args).text();
+    }
 };
 
 // The host object in element 0 of a value.
 inline velk::COSInterface* hostObject(velk_host::Value const& v) { return v.object().get(); }
+
+// Whether the value is an empty object array of the class.
+inline bool isEmptyOf(velk_host::Value const& v, char const* classId) {
+    return v.className() == classId && v.numberOfElements() == 0;
+}
 
 // A class info as the package got it.
 inline void expectClassInfo(std::string const& classId, char const* name, char const* description, bool handle) {
@@ -75,13 +90,18 @@ inline velk_host::Value unconstructed(std::string const& classId) {
     return velk_host::Value::objects(1, 1, classId, {instance});
 }
 
-// Whether the registry dump lists the host object.
-inline bool dumpLists(velk::COSInterface* object) {
+// The binding registry as "dumpReg" prints it.
+inline std::string dumpedRegistry() {
     ConsoleCapture console;
     rt().callFunction("velk_factory", "dumpReg", {});
+    return console.text();
+}
+
+// Whether the registry dump lists the host object.
+inline bool dumpLists(velk::COSInterface* object) {
     char address[64];
     std::snprintf(address, sizeof address, "%15p", static_cast<void*>(object));
-    return console.text().find(address) != std::string::npos;
+    return dumpedRegistry().find(address) != std::string::npos;
 }
 
 // The texts of an N-by-1 cell of char arrays (nullopt for another value).

@@ -24,19 +24,13 @@ using Texts = std::vector<std::u16string>;
 
 class BasicATest : public SampleTest {
 protected:
-    static Value make(char const* cls = kA) { return rt().construct(cls, {}).outputs.at(0); }
-    static Value get(Value const& a, char const* method) { return rt().callMethod(a, method, {}).outputs.at(0); }
+    static Value make(char const* cls = kA) { return SampleTest::make(cls); }
+    static Value get(Value const& a, char const* method) { return firstOutput(a, method); }
     static void set(Value const& a, char const* method, Value const& v) { rt().callMethod(a, method, {v}); }
     static std::int64_t count() { return rt().callStatic(kA, "count", {}).outputs.at(0).toInt64(); }
-    static bool isEmptyOf(Value const& v, char const* cls) { return v.className() == cls && v.numberOfElements() == 0; }
     // The raw output slot of a getter.
     static velk::COSValue rawResult(Value const& a, char const* method) {
-        velk::COSValue in[1];
-        in[0].setArray(a.get());
-        velk::COSValue out[1];
-        int nOut = 1;
-        velk_host::Runtime::invokeRaw(rt().findMethods(kA, method).at(0), &nOut, out, 1, in);
-        return out[0];
+        return invokeRaw(kA, method, 1, {slotOf(a)}).out[0];
     }
 };
 

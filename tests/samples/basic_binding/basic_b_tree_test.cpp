@@ -24,8 +24,8 @@ Texts const kUnicode{u"uno", u"dos", u"tres", u"quatro", u"cinco"};
 
 class BasicBTest : public SampleTest {
 protected:
-    static Value make() { return rt().construct(kB, {}).outputs.at(0); }
-    static Value list(Value const& b, char const* method) { return rt().callMethod(b, method, {}).outputs.at(0); }
+    static Value make() { return SampleTest::make(kB); }
+    static Value list(Value const& b, char const* method) { return firstOutput(b, method); }
     static std::optional<Texts> unicode(Value const& b) { return cellTexts(list(b, "unicodeVersion")); }
 };
 
@@ -114,7 +114,7 @@ TEST_F(BasicBTest, ListErrorsComeFirstAndChangeNothing) {
 // A BasicB that a BasicA points at outlives its host object: the BasicA
 // hands it out again in a new host object, with the same lists.
 TEST_F(BasicBTest, AReleasedObjectComesBackThroughBasicA) {
-    Value const a = rt().construct(kA, {}).outputs.at(0);
+    Value const a = SampleTest::make(kA);
     Value b = make();
     rt().callMethod(b, "replaceWithSet", {textCell({u"z"})});
     rt().callMethod(a, "setB", {b});
@@ -131,11 +131,11 @@ class BasicTreeTest : public SampleTest {
 protected:
     static Value make(std::int32_t value = 0) { return rt().construct(kTree, {Value::of(value)}).outputs.at(0); }
     static Value child(Value const& t, std::int32_t index) {
-        return rt().callMethod(t, "getChild", {Value::of(index)}).outputs.at(0);
+        return firstOutput(t, "getChild", {Value::of(index)});
     }
     static void append(Value const& t, Value const& c) { rt().callMethod(t, "append", {c}); }
     static void clear(Value const& t) { rt().callMethod(t, "clear", {}); }
-    static bool isEmptyTree(Value const& v) { return v.className() == kTree && v.numberOfElements() == 0; }
+    static bool isEmptyTree(Value const& v) { return isEmptyOf(v, kTree); }
     static bool hasNoChild(Value const& t) { return isEmptyTree(child(t, 0)); }
 };
 
@@ -170,7 +170,7 @@ TEST_F(BasicTreeTest, GetChildAnswersEmptyOutOfRangeAndForNullEntries) {
 // constructed) is appended as a null entry.
 TEST_F(BasicTreeTest, AForeignChildIsANullEntry) {
     Value const t = make();
-    Value const a = rt().construct(kA, {}).outputs.at(0);
+    Value const a = SampleTest::make(kA);
     rt().callMethod(t, "append", {a}, unchecked());
     rt().callMethod(t, "append", {unconstructed(kTree)});
     rt().callMethod(t, "append", {t});

@@ -50,7 +50,7 @@ constexpr RowType kRows[] = {
 
 class TesterTest : public SampleTest {
 protected:
-    static Value make() { return rt().construct(kTester, {}).outputs.at(0); }
+    static Value make() { return SampleTest::make(kTester); }
 
     static Value get(Value const& t, std::string const& p) { return rt().callMethod(t, "get" + p, {}).outputs.at(0); }
     static void set(Value const& t, std::string const& p, Value const& v) { rt().callMethod(t, "set" + p, {v}); }
@@ -106,13 +106,7 @@ TEST_F(TesterTest, IsATopLevelHandleClassOutsideThePackage) {
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(cls->getClassID().str(), kTester);
     EXPECT_EQ(rt().findClass("velk_factory.VelkFactoryBuiltInTester"), nullptr);
-    velk::COSClassInfo* info = cls->getClassInfo();
-    EXPECT_STREQ(info->getName(), "VelkFactoryBuiltInTester");
-    EXPECT_STREQ(info->getDescription(), "Tests all sorts of built-in types");
-    EXPECT_STREQ(info->getDetailedDescription(), "Tests all sorts of built-in types");
-    EXPECT_TRUE(info->isHandleClass());
-    EXPECT_TRUE(info->isClassValid());
-    EXPECT_EQ(info->allocateInstanceData(), nullptr);
+    host_test::expectHandleClass({kTester, "VelkFactoryBuiltInTester", "Tests all sorts of built-in types", false, {}});
 }
 
 TEST_F(TesterTest, DeclaresTheConstructorThenAPropertyAGetterAndASetterPerRow) {

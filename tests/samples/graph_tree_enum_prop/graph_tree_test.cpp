@@ -26,7 +26,7 @@ protected:
         return result.outputs.at(0);
     }
     static std::int64_t callInt(Value const& object, char const* method) {
-        return rt().callMethod(object, method, {}).outputs.at(0).toInt64();
+        return firstOutput(object, method).toInt64();
     }
     static std::int64_t staticInt(char const* classId, char const* method) {
         return rt().callStatic(classId, method, {}).outputs.at(0).toInt64();

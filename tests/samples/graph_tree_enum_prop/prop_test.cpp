@@ -18,7 +18,7 @@ constexpr char const* kProp = "velk_factory.Prop";
 
 class PropTest : public SampleTest {
 protected:
-    static Value make() { return rt().construct(kProp, {}).outputs.at(0); }
+    static Value make() { return SampleTest::make(kProp); }
     static std::int64_t intOf(Value const& p) { return rt().getProperty(p, "Int").toInt64(); }
     static void setInt(Value const& p, std::int32_t v) { rt().setProperty(p, "Int", Value::of<std::int32_t>(v)); }
     static velk::COSPropInfo* property(char const* name) {

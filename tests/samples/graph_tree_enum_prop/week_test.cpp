@@ -15,12 +15,12 @@ constexpr char const* kWeek = "velk_factory.Week";
 
 class WeekTest : public SampleTest {
 protected:
-    static Value make() { return rt().construct(kWeek, {}).outputs.at(0); }
+    static Value make() { return SampleTest::make(kWeek); }
     static std::string describe(Value const& week, std::string const& day) {
-        return rt().callMethod(week, "describe", {Value::chars(day)}).outputs.at(0).text();
+        return text(week, "describe", {Value::chars(day)});
     }
     static std::string dayFromDate(Value const& week, std::int32_t date) {
-        return rt().callMethod(week, "dayFromDate", {Value::of<std::int32_t>(date)}).outputs.at(0).text();
+        return text(week, "dayFromDate", {Value::of<std::int32_t>(date)});
     }
 };
 

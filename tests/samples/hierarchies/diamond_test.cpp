@@ -24,9 +24,6 @@ constexpr char const* kD = "velk_factory.D";
 
 class DiamondTest : public SampleTest {
 protected:
-    static std::string text(Value const& object, char const* method, std::vector<Value> const& args = {}) {
-        return rt().callMethod(object, method, args).outputs.at(0).text();
-    }
     static Value handwrapped(std::int32_t index, int nOut = 1) {
         auto const r = rt().callStatic(kD, "handwrapped", {Value::of<std::int32_t>(index)}, outputs(nOut));
         EXPECT_EQ(r.nOut, 1);

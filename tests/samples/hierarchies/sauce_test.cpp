@@ -24,10 +24,8 @@ constexpr char const* kTypesPrefix = "Array Types are ";
 
 class SauceTest : public SampleTest {
 protected:
-    static std::string who(Value const& v) { return rt().callMethod(v, "whoAmI", {}).outputs.at(0).text(); }
-    static std::string types(Value const& alfredo, Value const& sauces) {
-        return rt().callMethod(alfredo, "getArrayTypes", {sauces}).outputs.at(0).text();
-    }
+    static std::string who(Value const& v) { return text(v, "whoAmI"); }
+    static std::string types(Value const& alfredo, Value const& sauces) { return text(alfredo, "getArrayTypes", {sauces}); }
     // An m-by-n array of the objects (null: an empty element), of class cls.
     static Value arrayOf(std::size_t m, std::size_t n, char const* cls, std::vector<Value> const& items) {
         std::vector<velk::COSInterfacePtr> elements;

@@ -28,22 +28,11 @@ std::vector<std::string> members(std::string const& classId) {
 
 TYPED_TEST(SharedDeclarations, ClassInfosAreNamedHandleClassesWithoutStorage) {
     using F = TypeParam;
-    struct Row {
-        char const* classId;
-        char const* name;
+    sample_tests::ClassRow const classes[] = {
+        {F::base, F::baseName, "", false, {"vopsal.mixin.Heterogeneous"}},
+        {F::derived, F::derivedName, "", false, {F::base}},
     };
-    for (Row const row : {Row{F::base, F::baseName}, Row{F::derived, F::derivedName}}) {
-        SCOPED_TRACE(row.classId);
-        velk::COSClass* cls = rt().findClass(row.classId);
-        ASSERT_NE(cls, nullptr);
-        velk::COSClassInfo* info = cls->getClassInfo();
-        EXPECT_STREQ(info->getName(), row.name);
-        EXPECT_STREQ(info->getDescription(), "");
-        EXPECT_STREQ(info->getDetailedDescription(), "");
-        EXPECT_TRUE(info->isClassValid());
-        EXPECT_TRUE(info->isHandleClass());
-        EXPECT_EQ(info->allocateInstanceData(), nullptr);
-    }
+    for (auto const& row : classes) host_test::expectHandleClass(row);
 }
 
 TYPED_TEST(SharedDeclarations, MembersComeInTheirOrder) {

@@ -13,23 +13,15 @@ protected:
     // Invokes the class's method on prepared slots, as the host would after
     // its own checks: input 0 is object, input 1 (setters) arg.
     static void invoke(char const* classId, std::string const& name, Value const& object, Value const& arg) {
-        auto const methods = rt().findMethods(classId, name);
-        ASSERT_EQ(methods.size(), 1u);
-        velk::COSValue in[2] = {velk::COSValue::fromArray(object.get()), velk::COSValue::fromArray(arg.get())};
-        velk::COSValue out[1];
-        int nOut = 1;
-        velk_host::Runtime::invokeRaw(methods[0], &nOut, out, arg ? 2 : 1, in);
-        Value const written(nOut > 0 ? out[0].array() : nullptr);  // a result that was written goes back
+        ASSERT_EQ(rt().findMethods(classId, name).size(), 1u);
+        std::vector<velk::COSValue> in{sample_tests::slotOf(object)};
+        if (arg) in.push_back(sample_tests::slotOf(arg));
+        sample_tests::RawCall call{1, {}};
+        sample_tests::invokeInto(call, classId, name, std::move(in));
+        Value const written(call.nOut > 0 ? call.out[0].array() : nullptr);  // a result that was written goes back
     }
 };
 TYPED_TEST_SUITE(SharedErrors, Forms, FormNames);
-
-// The binding registry as "dumpReg" prints it.
-std::string dumpedRegistry() {
-    sample_tests::ConsoleCapture console;
-    rt().callFunction("velk_factory", "dumpReg", {});
-    return console.text();
-}
 
 // Every member refuses an object that is not there or not of its class, also
 // those whose bodies never use it; nothing has changed afterwards.
@@ -64,8 +56,8 @@ TYPED_TEST(SharedErrors, AMemberWithoutItsObjectRaisesNullSelf) {
             }
         }
     }
-    EXPECT_EQ(this->host(this->call(self, "getSharedBase")), this->host(held));
-    EXPECT_EQ(this->host(this->call(held, "getSharedDerived")), this->host(held));
+    EXPECT_EQ(hostObject(this->call(self, "getSharedBase")), hostObject(held));
+    EXPECT_EQ(hostObject(this->call(held, "getSharedDerived")), hostObject(held));
 
     for (char const* property : {"id", "child", "children"}) {
         SCOPED_TRACE(property);
@@ -109,14 +101,14 @@ TYPED_TEST(SharedErrors, ASharedConversionWithoutAnObjectRaisesNullSelf) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         expectNullSelf(c.call);
-        EXPECT_EQ(this->host(this->call(self, "getSharedBasePtr")), this->host(x));
-        EXPECT_EQ(this->host(rt().getProperty(self, "child")), this->host(x));
+        EXPECT_EQ(hostObject(this->call(self, "getSharedBasePtr")), hostObject(x));
+        EXPECT_EQ(hostObject(rt().getProperty(self, "child")), hostObject(x));
         EXPECT_EQ(rt().getProperty(self, "children").numberOfElements(), 2u);
     }
 
     // Element 0 decides; the rest of a longer array is not read.
     this->call(self, "setSharedBasePtr", {Value::objects(1, 2, F::base, {self.object(), bare.object()})});
-    EXPECT_EQ(this->host(this->call(self, "getSharedBase")), this->host(self));
+    EXPECT_EQ(hostObject(this->call(self, "getSharedBase")), hostObject(self));
 }
 
 // getNewInstance hands out an object that no shared pointer owns: taking it
@@ -127,10 +119,10 @@ TYPED_TEST(SharedErrors, GetNewInstanceFailsWithBadWeakPtrAndLeavesNothingBehind
     using F = TypeParam;
     Value const self = this->derived();
     auto const counters = rt().counters();
-    std::string const registry = dumpedRegistry();
+    std::string const registry = sample_tests::dumpedRegistry();
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(F::raisesBadWeakPtr([&] { this->call(self, "getNewInstance"); }));
-    EXPECT_EQ(dumpedRegistry(), registry);  // no binding was left behind
+    EXPECT_EQ(sample_tests::dumpedRegistry(), registry);  // no binding was left behind
     auto const after = rt().counters();
     EXPECT_EQ(after.liveInstances, counters.liveInstances);
     EXPECT_EQ(after.liveArrays, counters.liveArrays);
@@ -141,7 +133,7 @@ TYPED_TEST(SharedErrors, GetNewInstanceFailsWithBadWeakPtrAndLeavesNothingBehind
     Value const next = this->base();
     EXPECT_EQ(this->id(next), this->id(self) + 3);  // the two kept objects drew ids
     this->call(self, "setSharedBase", {next});
-    EXPECT_EQ(this->host(this->call(self, "getSharedBaseRef")), this->host(next));
+    EXPECT_EQ(hostObject(this->call(self, "getSharedBaseRef")), hostObject(next));
 }
 
 TYPED_TEST(SharedErrors, TheVvmGoesCleanlyAfterAFailedGetNewInstance) {

@@ -28,6 +28,7 @@ using sample_tests::Arg;
 using sample_tests::expectMethod;
 using sample_tests::expectNullSelf;
 using sample_tests::expectProperty;
+using sample_tests::hostObject;
 using sample_tests::MethodRow;
 using sample_tests::outputs;
 using sample_tests::PropertyRow;
@@ -123,7 +124,6 @@ protected:
         return result.outputs.empty() ? Value() : result.outputs.at(0);
     }
     static std::int64_t id(Value const& object) { return rt().getProperty(object, "id").toInt64(); }
-    static velk::COSInterface* host(Value const& v) { return v.object().get(); }
 
     // Whether v is an empty object array of the class.
     static void expectEmpty(Value const& v, char const* classId) {

@@ -34,8 +34,8 @@ TYPED_TEST(SharedLifecycle, AHolderKeepsItsObjectAndHandsItBackUnderANewHostObje
         idX = this->id(x);
         this->call(self, "setSharedBase", {x});
         // While the host holds x, every read gives the same host object.
-        EXPECT_EQ(this->host(this->call(self, "getSharedBasePtr")), this->host(x));
-        EXPECT_EQ(this->host(this->call(self, "getSharedBaseRef")), this->host(x));
+        EXPECT_EQ(hostObject(this->call(self, "getSharedBasePtr")), hostObject(x));
+        EXPECT_EQ(hostObject(this->call(self, "getSharedBaseRef")), hostObject(x));
     }
     EXPECT_EQ(this->destroyed(), 0u);  // the holder owns it
     EXPECT_EQ(this->liveInstances(), 1u);
@@ -97,15 +97,15 @@ TYPED_TEST(SharedLifecycle, HoldersArePerVvm) {
         this->expectEmpty(this->call(y, "getSharedBase"), F::base);  // each VVM starts empty
         this->expectEmpty(this->call(this->derived(), "getSharedDerivedPtr"), F::derived);
         this->call(y, "setSharedBase", {y});
-        EXPECT_EQ(this->host(this->call(y, "getSharedBaseRef")), this->host(y));
+        EXPECT_EQ(hostObject(this->call(y, "getSharedBaseRef")), hostObject(y));
     }
     rt().switchVvm(mine);
-    EXPECT_EQ(this->host(this->call(x, "getSharedBase")), this->host(x));
+    EXPECT_EQ(hostObject(this->call(x, "getSharedBase")), hostObject(x));
     std::size_t const goneThere = this->destroyed();
     rt().destroyVvm(other);  // its holder's object goes with it
     EXPECT_EQ(this->destroyed(), goneThere + 1);
     EXPECT_GT(goneThere, gone);
-    EXPECT_EQ(this->host(this->call(x, "getSharedBase")), this->host(x));
+    EXPECT_EQ(hostObject(this->call(x, "getSharedBase")), hostObject(x));
 }
 
 TYPED_TEST(SharedLifecycle, TheVvmTakesItsHoldersObjectsAlong) {

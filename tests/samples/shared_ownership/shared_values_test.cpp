@@ -47,7 +47,7 @@ TYPED_TEST(SharedValues, CloneCopiesTheIdIntoANewBaseObject) {
         rt().setProperty(a, "id", Value::of<std::int32_t>(5));
         rt().setProperty(a, "child", this->base());
         Value const copy = this->call(a, "clone");
-        EXPECT_NE(this->host(copy), this->host(a));
+        EXPECT_NE(hostObject(copy), hostObject(a));
         EXPECT_EQ(copy.className(), F::base);  // a base object, also for a derived one
         EXPECT_EQ(this->id(copy), 5);
         this->expectEmpty(rt().getProperty(copy, "child"), F::base);  // child and children stay behind
@@ -70,11 +70,11 @@ TYPED_TEST(SharedValues, ChildIsSharedAndNeverTheObjectItself) {
 
     rt().setProperty(a, "child", b);
     Value const read = rt().getProperty(a, "child");
-    EXPECT_EQ(this->host(read), this->host(b));  // the same host object, under its own class
+    EXPECT_EQ(hostObject(read), hostObject(b));  // the same host object, under its own class
     EXPECT_EQ(read.className(), F::derived);
 
     rt().setProperty(a, "child", a);  // refused quietly: the child stays
-    EXPECT_EQ(this->host(rt().getProperty(a, "child")), this->host(b));
+    EXPECT_EQ(hostObject(rt().getProperty(a, "child")), hostObject(b));
 
     rt().setProperty(a, "child", Value::emptyObjects(F::base));
     this->expectEmpty(rt().getProperty(a, "child"), F::base);
@@ -89,10 +89,10 @@ TYPED_TEST(SharedValues, ChildrenReadBackAsTheSameObjectsInOrder) {
     Value const read = rt().getProperty(a, "children");
     ASSERT_EQ(read.numberOfElements(), 3u);
     EXPECT_EQ(read.className(), F::base);  // settled to the common class
-    EXPECT_EQ(read.object(0).get(), this->host(b));
-    EXPECT_EQ(read.object(1).get(), this->host(d));
+    EXPECT_EQ(read.object(0).get(), hostObject(b));
+    EXPECT_EQ(read.object(1).get(), hostObject(d));
     EXPECT_EQ(read.object(1)->getClass()->getClassID().str(), F::derived);  // keeps its class
-    EXPECT_EQ(read.object(2).get(), this->host(a));  // an object may be among its own children
+    EXPECT_EQ(read.object(2).get(), hostObject(a));  // an object may be among its own children
 
     // Every element of an m-by-n array counts.
     rt().setProperty(a, "children", Value::objects(2, 2, F::base, {b.object(), d.object(), b.object(), a.object()}));
@@ -120,7 +120,7 @@ TYPED_TEST(SharedValues, EveryGetFormGivesWhatEverySetFormStored) {
             this->call(self, s, {x});
             for (std::string const& g : h.methods.getters) {
                 SCOPED_TRACE(s + " then " + g);
-                EXPECT_EQ(this->host(this->call(self, g)), this->host(x));
+                EXPECT_EQ(hostObject(this->call(self, g)), hostObject(x));
             }
         }
     }
@@ -142,7 +142,7 @@ TYPED_TEST(SharedValues, EmptyArraysEmptyTheHolderExceptThroughAReference) {
     for (std::size_t s : {1u, 2u}) {  // references need an object
         SCOPED_TRACE(m.setters[s]);
         expectNullSelf([&] { this->call(self, m.setters[s], {none}); });
-        EXPECT_EQ(this->host(this->call(self, "getSharedBase")), this->host(x));
+        EXPECT_EQ(hostObject(this->call(self, "getSharedBase")), hostObject(x));
     }
 }
 
@@ -152,14 +152,14 @@ TYPED_TEST(SharedValues, TheTwoHoldersOfAFamilyAreApart) {
     Value const e = this->derived();
     this->call(d, "setSharedBase", {e});  // a derived object through the base holder
     Value const viaBase = this->call(d, "getSharedBase");
-    EXPECT_EQ(this->host(viaBase), this->host(e));
+    EXPECT_EQ(hostObject(viaBase), hostObject(e));
     EXPECT_EQ(viaBase.className(), F::derived);  // under its most derived class
     this->expectEmpty(this->call(d, "getSharedDerived"), F::derived);
 
     this->call(e, "setSharedBase", {Value::emptyObjects(F::base)});
     this->call(d, "setSharedDerivedPtr", {d});
     this->expectEmpty(this->call(d, "getSharedBasePtr"), F::base);
-    EXPECT_EQ(this->host(this->call(e, "getSharedDerivedRef")), this->host(d));
+    EXPECT_EQ(hostObject(this->call(e, "getSharedDerivedRef")), hostObject(d));
 }
 
 TYPED_TEST(SharedValues, TheFamiliesHoldersAreApart) {
@@ -169,7 +169,7 @@ TYPED_TEST(SharedValues, TheFamiliesHoldersAreApart) {
     this->call(mine, "setSharedBasePtr", {mine});
     this->expectEmpty(this->call(theirs, "getSharedBase"), F::otherBase);
     this->call(theirs, "setSharedBase", {theirs});
-    EXPECT_EQ(this->host(this->call(mine, "getSharedBase")), this->host(mine));
+    EXPECT_EQ(hostObject(this->call(mine, "getSharedBase")), hostObject(mine));
 
     Value const myDerived = this->derived();
     this->call(myDerived, "setSharedDerived", {myDerived});
@@ -185,7 +185,7 @@ TYPED_TEST(SharedValues, ASubclassObjectAnswersTheSuperclassMembers) {
     this->expectEmpty(rt().getProperty(d, "child"), F::base);
     this->call(d, "setSharedBaseRef", {d});
     Value const back = this->call(d, "getSharedBaseConstRef");
-    EXPECT_EQ(this->host(back), this->host(d));
+    EXPECT_EQ(hostObject(back), hostObject(d));
     EXPECT_EQ(back.className(), F::derived);
 }
 

@@ -203,17 +203,7 @@ TEST_F(SignatureMatrixTest, EveryCellHasTheSignatureOfItsRowInTheHost) {
     EXPECT_EQ(rt().findMethods(kClass, "Signatures1").size(), 41u);
     for (Cell const& c : allCells()) {
         SCOPED_TRACE(c.cell());
-        velk::COSMethodInfo const* m = methodOf(c);
-        ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->isStatic(), c.isStatic());
-        EXPECT_EQ(m->getMemberAccess(), velk::MemberAccessPublic);
-        EXPECT_TRUE(m->isVisible());
-        EXPECT_FALSE(m->isAbstract());
-        EXPECT_FALSE(m->isSealed());
-        EXPECT_STREQ(m->getDescription(), "");
-        ASSERT_NE(m->getMethodSignature(), nullptr);
-        EXPECT_EQ(argsOf(*m->getMethodSignature(), true), c.inputs());
-        EXPECT_EQ(argsOf(*m->getMethodSignature(), false), c.outputs());
+        host_test::expectMethodIs(methodOf(c), {kClass, c.hostName(), c.isStatic(), c.inputs(), c.outputs()});
     }
 }
 

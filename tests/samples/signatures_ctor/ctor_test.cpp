@@ -284,7 +284,7 @@ TEST_F(CtorTest, TheValueIsReadOnlyAndNeedsACtor) {
               "null_fcn_ptr");
     EXPECT_EQ(valueOf(ctor), 2.5);
 
-    Value const tester = rt().construct("VelkFactoryBuiltInTester", {}).outputs.at(0);
+    Value const tester = SampleTest::make("VelkFactoryBuiltInTester");
     expectNullSelf([&] { value->getValue(tester.object().get()); });
     EXPECT_EQ(thrownKey([&] { value->getInterfaces(nullptr, tester.object().get()); }), "null_self");
 }

@@ -20,7 +20,7 @@ constexpr char const* kSignatures2 = "velk_factory.Signatures2";
 
 class Signatures2Test : public SampleTest {
 protected:
-    static Value make() { return rt().construct(kSignatures2, {}).outputs.at(0); }
+    static Value make() { return SampleTest::make(kSignatures2); }
     // Input 0 the object, then n doubles.
     static std::vector<velk::COSValue> inputs(Value const& object, std::size_t n, double first = 0.0) {
         std::vector<velk::COSValue> in{slotOf(object)};

@@ -21,14 +21,13 @@ constexpr char const* kPerson = "velk_factory.Person";
 
 class BasicTypesPersonTest : public SampleTest {
 protected:
-    static Value make(char const* classId) { return rt().construct(classId, {}).outputs.at(0); }
     static std::int64_t callInt(Value const& basic, char const* name, std::int32_t x) {
-        return rt().callMethod(basic, name, {Value::of<std::int32_t>(x)}).outputs.at(0).toInt64();
+        return firstOutput(basic, name, {Value::of<std::int32_t>(x)}).toInt64();
     }
     static Person& person(Value const& v) { return *static_cast<Person*>(v.nativePointer(kPerson)); }
     static BasicTypes& basic(Value const& v) { return *static_cast<BasicTypes*>(v.nativePointer(kBasic)); }
     static Value usePerson(Value const& p, char const* name, Value const& q) {
-        return rt().callMethod(p, name, {q}).outputs.at(0);
+        return firstOutput(p, name, {q});
     }
 };
 

@@ -19,14 +19,14 @@ constexpr char const* kContainer = "velk_factory.Container";
 
 class ItemContainerTest : public SampleTest {
 protected:
-    static Value makeContainer() { return rt().construct(kContainer, {}).outputs.at(0); }
+    static Value makeContainer() { return make(kContainer); }
     static Value find(Value const& c, std::uint64_t index) {
         return rt().callMethod(c, "find", {Value::of<std::uint64_t>(index)}).outputs.at(0);
     }
     static void scuttle(Value const& c, std::uint64_t index) {
         rt().callMethod(c, "scuttle", {Value::of<std::uint64_t>(index)}, outputs(0));
     }
-    static std::string nameOf(Value const& item) { return rt().callMethod(item, "getName", {}).outputs.at(0).text(); }
+    static std::string nameOf(Value const& item) { return text(item, "getName"); }
     static std::int64_t count(char const* classId) {
         return rt().callStatic(classId, "getCount", {}).outputs.at(0).toInt64();
     }

@@ -20,7 +20,7 @@ using Texts = std::vector<std::u16string>;
 
 class VectorStringIOTest : public SampleTest {
 protected:
-    static Value make() { return rt().construct(kIO, {}).outputs.at(0); }
+    static Value make() { return SampleTest::make(kIO); }
     static std::optional<Texts> container(Value const& io) {
         Value const cell = rt().callMethod(io, "getStringContainer", {}).outputs.at(0);
         EXPECT_EQ(velk_host::zx::dimensions(cell.get()).at(1), 1u);  // a column

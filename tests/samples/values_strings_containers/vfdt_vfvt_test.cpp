@@ -24,7 +24,7 @@ protected:
         return rt().construct(kVFDT, {Value::number(x), Value::chars(str), Value::of<std::int32_t>(num)}).outputs.at(0);
     }
     static Value makeVFVT(std::int32_t x = 10) {
-        Value v = rt().construct(kVFVT, {}).outputs.at(0);
+        Value v = make(kVFVT);
         if (x != 10) rt().setProperty(v, "x", Value::of<std::int32_t>(x));
         return v;
     }
@@ -276,9 +276,8 @@ TEST_F(VfdtVfvtTest, LifeCycle) {
     EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
     EXPECT_EQ(rt().counters().liveArrays, start_.liveArrays);
     EXPECT_EQ(rt().counters().liveBuffers, start_.liveBuffers);
-    ConsoleCapture console;
-    rt().callFunction("velk_factory", "dumpReg", {});
-    EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 4) << console.text();  // the frame, no rows
+    std::string const dump = dumpedRegistry();
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 4) << dump;  // the frame, no rows
 
     // Storage allocated, no constructor run: released without harm.
     { Value const unconstructedValue = unconstructed(kVFVT); }
