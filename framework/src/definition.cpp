@@ -43,6 +43,11 @@ void addMethod(velk::COSClass* cls, std::size_t size, MethodBuilder build, Metho
     cls->addMethod(constructMethod(size, build, text, callable));
 }
 
+void addMethod(velk::COSPackage* package, std::size_t size, MethodBuilder build, MethodText const& text,
+               void* callable) {
+    package->addFunction(constructMethod(size, build, text, callable), nullptr, packageLoadFlags);
+}
+
 }  // namespace detail
 
 void defineStaticIntMethod(ClassDefinition const& def, String const& name, int (*callable)(),
@@ -53,12 +58,6 @@ void defineStaticIntMethod(ClassDefinition const& def, String const& name, int (
 void defineStaticVoidMethod(ClassDefinition const& def, String const& name, void (*callable)(),
                             MethodAttributes attributes) {
     defineMethod(def, name, callable, attributes);
-}
-
-void addPackageFunction(velk::COSPackage* package, char const* name, void (*callable)(), char const* description,
-                        MethodAttributes attributes) {
-    auto* method = new impl::MethodImpl<void (*)(), 0, void()>(name, attributes, description, callable, "");
-    package->addFunction(method, nullptr, packageLoadFlags);
 }
 
 }  // namespace velk::factory

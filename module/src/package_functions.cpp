@@ -7,7 +7,6 @@
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_text.hpp>
 #include <velk/factory/definition.hpp>
-#include <velk/factory/method_impl.hpp>
 #include <velk/factory/registry.hpp>
 
 #include <ut/ut.hpp>
@@ -20,10 +19,7 @@ std::string someTestMethod() { return "correct answer"; }
 }  // namespace
 
 void registerSomeTestMethod(velk::COSPackage* package) {
-    using velk::factory::MethodAttributes;
-    using Method = velk::factory::impl::MethodImpl<std::string (*)(), 0, std::string()>;
-    package->addFunction(new Method("SomeTestMethod", MethodAttributes::Static(), "", &someTestMethod, ""), nullptr,
-                         velk::factory::packageLoadFlags);
+    velk::factory::addPackageFunction(package, "SomeTestMethod", &someTestMethod, "");
 }
 
 void testPkgStuff() { utPrintf("%s", "success!"); }

@@ -75,6 +75,9 @@ using MethodBuilder = VelkMethod* (*)(void* memory, MethodText const& text, void
 // COSMethodInfo's operator delete and the exception propagates.
 VELK_FACTORY_API void addMethod(velk::COSClass* cls, std::size_t size, MethodBuilder build, MethodText const& text,
                                 void* callable);
+// The same for a package function: addFunction(method, nullptr, packageLoadFlags).
+VELK_FACTORY_API void addMethod(velk::COSPackage* package, std::size_t size, MethodBuilder build,
+                                MethodText const& text, void* callable);
 
 template <class M, class F>
 VelkMethod* buildMethod(void* memory, MethodText const& text, void* callable) {
@@ -82,10 +85,11 @@ VelkMethod* buildMethod(void* memory, MethodText const& text, void* callable) {
                             text.parameterNames);
 }
 
-template <class M, class F>
-void addMethodOf(velk::COSClass* cls, MethodText const& text, F& callable) {
+// Target: the class (velk::COSClass) or the package (velk::COSPackage).
+template <class M, class Target, class F>
+void addMethodOf(Target* target, MethodText const& text, F& callable) {
     static_assert(alignof(M) <= alignof(std::max_align_t), "a method object fits the host allocator's alignment");
-    addMethod(cls, sizeof(M), &buildMethod<M, F>, text, &callable);
+    addMethod(target, sizeof(M), &buildMethod<M, F>, text, &callable);
 }
 
 }  // namespace detail
@@ -143,9 +147,13 @@ void defineConstructorAs(ClassDefinition const& def, F callable, char const* tex
     detail::addMethodOf<impl::MethodImpl<F, 1, Sig>>(cls, {cls->getName(), attributes, text, text}, callable);
 }
 
-// A package function: addFunction(method, nullptr, packageLoadFlags).
-VELK_FACTORY_API void addPackageFunction(velk::COSPackage* package, char const* name, void (*callable)(),
-                                         char const* description, MethodAttributes attributes = MethodAttributes());
+// A package function (STATIC, as every free callable without FORCE):
+// addFunction(method, nullptr, packageLoadFlags).
+template <class F>
+void addPackageFunction(velk::COSPackage* package, char const* name, F callable, char const* description,
+                        MethodAttributes attributes = MethodAttributes()) {
+    detail::addMethodOf<impl::MethodFor<F>>(package, {name, attributes, description, ""}, callable);
+}
 
 // Properties (the accessor forms are listed in property.hpp).
 // Read-write.
