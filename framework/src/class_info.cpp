@@ -16,9 +16,9 @@ char const* VelkFactoryClassInfo::getDetailedDescription() const { return getDes
 
 bool VelkFactoryClassInfo::isClassValid() { return true; }
 
-VelkFactoryClassInfo::Removal VelkFactoryClassInfo::unbind(void const* data) noexcept {
+VelkFactoryClassInfo::Removal VelkFactoryClassInfo::unbind(void const* data, basic::OwnedObjectDeleter adopt) noexcept {
     try {
-        return basic::BindingRegistry::removeEntry(data);
+        return basic::BindingRegistry::removeEntry(data, adopt);
     } catch (...) {
         return Removal::pinned;
     }

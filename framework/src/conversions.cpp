@@ -58,6 +58,19 @@ zxArray* announceOwned(void* native, ClassId const& classId, void (*deleter)(voi
     return basic::BindingRegistry::announceOwned(native, classId, deleter);
 }
 
+void* constructionStorage(zxArray* out, ClassId const& classId) {
+    velk::COSInterface* const host =
+        omIsVELK(out) && countArrayElements(out) != 0 ? cosiGetArrayElement(out, 0) : nullptr;
+    if (!host) throwFailToConstructException(classId.str());
+    void* const storage = host->getNativePointer(classId);
+    // A second constructor call on the same host object would leave the
+    // first object's entry naming it after its release.
+    if (storage && basic::BindingRegistry::find(storage) == host)
+        throw Exception("The host object of '" + classId.str() +
+                        "' is constructed already: a constructor runs once, on the new host object of its call.");
+    return storage;
+}
+
 void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store) {
     basic::BindingRegistry::announceForConstructor(native, classId, out, store);
 }

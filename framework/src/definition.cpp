@@ -4,8 +4,11 @@
 
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/data_types.hpp>
+#include <velk/factory/errors.hpp>
 
 #include <foundation/core/except/exception.hpp>
+
+#include <string>
 
 namespace velk::factory {
 
@@ -38,6 +41,13 @@ VelkMethod* constructMethod(std::size_t size, MethodBuilder build, MethodText co
 }
 
 }  // namespace
+
+void requireBoundAsClass(velk::COSClass* cls, char const* boundId) {
+    std::string const registered = cls->getClassID().str();
+    if (registered == boundId) return;
+    throw Exception("The class '" + registered + "' has a constructor of objects bound as '" + boundId +
+                    "': the binding macro must name the id the class is registered under, '" + registered + "'.");
+}
 
 void addMethod(velk::COSClass* cls, std::size_t size, MethodBuilder build, MethodText const& text, void* callable) {
     cls->addMethod(constructMethod(size, build, text, callable));

@@ -58,10 +58,15 @@ RegistryEntry* findEntry(void const* object) {
     return it == map->end() ? nullptr : it->second;
 }
 
-// One entry per address: an address that has one keeps it.
+// One entry per address: an address that has one keeps it.  An entry that
+// names no host object any more (its host object was released while the
+// registry could not change) takes the new one.
 void insertEntry(void* object, velk::COSInterface* hostObject, OwnedObjectDeleter ownedDeleter = nullptr) {
     RegistryMap& map = registry();
-    if (map.find(object) != map.end()) return;
+    if (auto const found = map.find(object); found != map.end()) {
+        if (!found->second->hostObject) found->second->hostObject = hostObject;
+        return;
+    }
     auto entry = std::make_unique<RegistryEntry>(RegistryEntry{false, object, hostObject, ownedDeleter});
     map.emplace(static_cast<void const*>(object), entry.get());
     entry.release();
@@ -132,10 +137,20 @@ zxArray* announceObject(void* object, ClassId const& classId, bool& created, Own
     std::size_t const extent = object ? 1 : 0;
     matrix::from_vopsal result(omCreateVELKMatrix(extent, extent, classId));
     created = false;
-    if (found != map.end()) {
+    if (found != map.end() && found->second->hostObject) {
         omSetArrayElement(result.get(), 0, velk::COSInterfacePtr(found->second->hostObject));
         // A new object at a bound address: the stale entry names it now.
         if (ownedDeleter) found->second->ownedDeleter = ownedDeleter;
+    } else if (found != map.end()) {
+        // Its host object was released while the registry could not change:
+        // the object is met again, so it gets a new host object.
+        RegistryEntry& entry = *found->second;
+        velk::COSInterfacePtr instance = newInstance(hostClass(classId));
+        instance->setNativePointer(classId, object);
+        omSetArrayElement(result.get(), 0, instance);
+        entry.hostObject = instance.get();
+        if (ownedDeleter) entry.ownedDeleter = ownedDeleter;
+        created = true;
     } else if (object) {
         velk::COSInterfacePtr instance = newInstance(hostClass(classId));
         instance->setNativePointer(classId, object);
@@ -209,10 +224,18 @@ bool BindingRegistry::canRemove(void const* const object) { return mayChange() &
 
 bool BindingRegistry::isPinned(void const* const object) { return !mayChange() && contains(object); }
 
-BindingRegistry::Removal BindingRegistry::removeEntry(void const* const object) {
+BindingRegistry::Removal BindingRegistry::removeEntry(void const* const object, OwnedObjectDeleter adopt) {
     bool pinned = false;
     std::unique_ptr<RegistryEntry> entry = takeEntry(object, pinned);
-    if (!entry) return pinned ? Removal::pinned : Removal::none;
+    if (pinned) {
+        // The entry stays, and with it the object, but the host object it
+        // named is going: nothing may reach that through the entry any more.
+        RegistryEntry* const kept = findEntry(object);
+        kept->hostObject = nullptr;
+        if (!kept->ownedDeleter) kept->ownedDeleter = adopt;
+        return Removal::pinned;
+    }
+    if (!entry) return Removal::none;
     if (!entry->ownedDeleter) return Removal::removed;
     deleteOwnedObject(*entry);
     return Removal::removedAndDeleted;

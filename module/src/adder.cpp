@@ -55,11 +55,13 @@ public:
     // Uninitialized storage for one Adder; a constructor builds it there.
     void* allocateInstanceData() override { return ::operator new(sizeof(Adder)); }
 
-    // The storage goes with the binding, unless the binding is pinned.
+    // The storage goes with the binding; a pinned binding frees it when it goes.
     void releaseInstanceData(void*, void* data) override {
-        if (basic::BindingRegistry::mayFree(unbind(data)))
-            ::operator delete(data);  // Adder is trivially destructible
+        if (basic::BindingRegistry::mayFree(unbind(data, &freeStorage))) freeStorage(data);
     }
+
+private:
+    static void freeStorage(void* data) noexcept { ::operator delete(data); }  // Adder is trivially destructible
 };
 
 static_assert(std::is_trivially_destructible_v<Adder>);

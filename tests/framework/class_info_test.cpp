@@ -368,18 +368,26 @@ TYPED_TEST(SharedInfoTest, AnObjectStillBoundIsKeptWhileTheContextIsInactive) {
         raw = object.get();
         vf::full::acquireReference(raw);
     }
-    Array host = this->announce(raw, kShared);
-
-    this->runtime().setRequiredContextActive(false);
-    this->info_->releaseInstanceData(nullptr, raw);
+    {
+        Array host = this->announce(raw, kShared);
+        this->runtime().setRequiredContextActive(false);
+    }  // the host releases its instance while the context is inactive
     EXPECT_EQ(TypeParam::census.alive(), alive + 1);
     EXPECT_TRUE(BindingRegistry::contains(raw));
+    EXPECT_EQ(BindingRegistry::find(raw), nullptr);  // the entry names no freed host object
     EXPECT_EQ(this->held(), 1u);
 
+    // Met again, the object gets a new host object; its release, with the
+    // context active, drops the hold and the object goes.
     this->runtime().setRequiredContextActive(true);
-    this->info_->releaseInstanceData(nullptr, raw);
+    {
+        Array again = this->announce(raw, kShared);
+        EXPECT_EQ(BindingRegistry::find(raw), again.object().get());
+        EXPECT_EQ(this->held(), 1u);
+    }
     EXPECT_EQ(TypeParam::census.alive(), alive);
     EXPECT_FALSE(BindingRegistry::contains(raw));
+    EXPECT_EQ(this->held(), 0u);
 }
 
 // Copies the framework makes -------------------------------------------------

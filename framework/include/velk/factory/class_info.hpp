@@ -16,7 +16,9 @@
 //
 // A release never frees memory that a registry entry still names: where the
 // entry cannot be removed now (BindingRegistry::Removal::pinned) the object
-// or storage is kept.  A release lets no exception out into the host.
+// or storage is kept, and an object or storage the class info would have
+// freed is handed to the entry, which frees it when it goes.  A release lets
+// no exception out into the host.
 #pragma once
 
 #include <velk/factory/export.hpp>
@@ -44,8 +46,10 @@ protected:
     using Removal = basic::BindingRegistry::Removal;
     // Removes the binding of a released instance's native data; never throws
     // (a failure counts as pinned: the data is kept).  A class info that
-    // frees the data itself does so only where BindingRegistry::mayFree says.
-    static Removal unbind(void const* data) noexcept;
+    // frees the data itself does so only where BindingRegistry::mayFree says,
+    // and passes its way of freeing it as adopt: a pinned entry then frees
+    // the data once it goes (BindingRegistry::removeEntry).
+    static Removal unbind(void const* data, basic::OwnedObjectDeleter adopt = nullptr) noexcept;
 
 private:
     std::string name_;
@@ -62,7 +66,7 @@ public:
     void* allocateInstanceData() override { return nullptr; }
 
     void releaseInstanceData(void* /*unused*/, void* data) override {
-        Removal const removal = unbind(data);
+        Removal const removal = unbind(data, n == 1 ? &deleteObject : nullptr);
         if constexpr (n == 1) {
             // An object whose entry is gone (retracted, never bound) or
             // cannot be removed now is not deleted; nor is one that the
@@ -72,6 +76,9 @@ public:
     }
 
     bool isHandleClass() override { return true; }
+
+private:
+    static void deleteObject(void* object) noexcept { delete static_cast<T*>(object); }
 };
 
 template <class T, class U>
@@ -84,7 +91,7 @@ public:
     void* allocateInstanceData() override { return ValueStorage<T>::allocate(); }
 
     void releaseInstanceData(void* /*unused*/, void* data) override {
-        if (basic::BindingRegistry::mayFree(unbind(data))) ValueStorage<T>::release(data);
+        if (basic::BindingRegistry::mayFree(unbind(data, &ValueStorage<T>::release))) ValueStorage<T>::release(data);
     }
 
     bool isHandleClass() override { return false; }

@@ -34,6 +34,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace velk::factory {
@@ -78,6 +79,21 @@ VELK_FACTORY_API void addMethod(velk::COSClass* cls, std::size_t size, MethodBui
 // The same for a package function: addFunction(method, nullptr, packageLoadFlags).
 VELK_FACTORY_API void addMethod(velk::COSPackage* package, std::size_t size, MethodBuilder build,
                                 MethodText const& text, void* callable);
+
+// Refuses (velk::factory::Exception naming both ids) a constructor whose
+// objects are bound under another id than the one the class is registered
+// under: its objects would be bound where the host's release never looks.
+VELK_FACTORY_API void requireBoundAsClass(velk::COSClass* cls, char const* boundId);
+
+// The bound id of the class a constructor of signature Sig makes.
+template <class Sig>
+struct ConstructedBy;
+template <class R, class... A>
+struct ConstructedBy<R(A...)> {
+    static char const* idText() noexcept {
+        return BindingTraits<typename impl::ConstructedClass<std::remove_cvref_t<R>>::type>::classIdText();
+    }
+};
 
 template <class M, class F>
 VelkMethod* buildMethod(void* memory, MethodText const& text, void* callable) {
@@ -138,12 +154,14 @@ template <class F>
 void defineConstructor(ClassDefinition const& def, F callable, char const* text = "",
                        MethodAttributes attributes = MethodAttributes()) {
     velk::COSClass* const cls = def.getClass();
+    detail::requireBoundAsClass(cls, detail::ConstructedBy<impl::SignatureOfT<F>>::idText());
     detail::addMethodOf<impl::MethodFor<F, 1>>(cls, {cls->getName(), attributes, text, text}, callable);
 }
 template <class Sig, class F>
 void defineConstructorAs(ClassDefinition const& def, F callable, char const* text = "",
                          MethodAttributes attributes = MethodAttributes()) {
     velk::COSClass* const cls = def.getClass();
+    detail::requireBoundAsClass(cls, detail::ConstructedBy<Sig>::idText());
     detail::addMethodOf<impl::MethodImpl<F, 1, Sig>>(cls, {cls->getName(), attributes, text, text}, callable);
 }
 

@@ -210,6 +210,17 @@ inline constexpr bool refersToObject =
 // ---------------------------------------------------------------------------
 // Binding a constructed object to the host object made for the call.
 
+// The class a constructor makes: C of its result C* or shared pointer to C.
+template <class R>
+struct ConstructedClass {
+    using type = std::remove_cv_t<std::remove_pointer_t<R>>;
+};
+template <class R>
+    requires isSharedPointer<R>
+struct ConstructedClass<R> {
+    using type = std::remove_cv_t<typename SharedPointerFamily<R>::element_type>;
+};
+
 template <class C>
 void bindConstructed(C* object, zxArray* out) {
     using Traits = BindingTraits<std::remove_cv_t<C>>;
@@ -413,13 +424,13 @@ private:
         Held held(in);
         check(held);
         zxArray* const target = out[0].array();
+        using C = typename ConstructedClass<Result>::type;
         // The host object made for the call, read before any object is made:
-        // an output 0 that holds none fails here, not after a factory has
-        // handed over an object that nothing could own.
-        [[maybe_unused]] velk::COSInterface* const host = cosiGetArrayElement(target, 0);
+        // an output 0 that holds none, or one constructed already, fails
+        // here, not after a factory has handed over an object that nothing
+        // could own.
+        [[maybe_unused]] void* const storage = detail::conv::constructionStorage(target, classIdOf<C>());
         if constexpr (IsNewOperator<F>::value) {
-            using C = std::remove_pointer_t<R>;
-            void* const storage = host ? host->getNativePointer(classIdOf<C>()) : nullptr;
             C* object;
             bool onHeap = false;
             if (storage) {

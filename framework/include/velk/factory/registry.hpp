@@ -12,7 +12,10 @@
 // empty.  remove and retract change the map only while the host's required
 // context is active: an entry that cannot be removed now is pinned, and a
 // release path that frees the native object (or its storage) itself keeps it
-// then (removeEntry's result, mayFree, isPinned).  The entries hold the host
+// then (removeEntry's result, mayFree, isPinned).  A pinned entry forgets the
+// host object being released, so that no entry ever names a host object the
+// host has freed: meeting the object again (announce) makes a new host object
+// for it, and a constructor's binding takes the entry over.  The entries hold the host
 // objects as plain pointers, without a host reference.  The map itself is
 // private to the framework's sources.
 //
@@ -94,13 +97,17 @@ public:
     // What removeEntry did.
     enum class Removal {
         none,              // the object has no entry (never bound, retracted, no map): nothing changed
-        pinned,            // it has one that cannot be removed now: nothing changed, the object must stay
+        pinned,            // it has one that cannot be removed now: the entry stays, naming no host
+                           // object any more, and the object must stay
         removed,           // the entry went; the object belongs to others
         removedAndDeleted  // the entry went and the registry deleted the object it owned
     };
     // Erases and frees the entry without telling the host object, and
-    // deletes the object when the binding owns it.
-    static Removal removeEntry(void const* const object);
+    // deletes the object when the binding owns it.  A pinned entry only
+    // forgets its host object; when the binding does not own the object yet,
+    // adopt (if given) makes it the owner: the object, which the caller must
+    // now keep, is deleted with adopt once the entry goes.
+    static Removal removeEntry(void const* const object, OwnedObjectDeleter adopt = nullptr);
     // Whether a release path may free the object (or its storage) itself
     // after removeEntry answered `removal`: no entry names it any more and
     // the registry did not delete it.
