@@ -231,21 +231,29 @@ TEST_F(BasicATest, ObjectPointersComeBackAsTheSameHostObjects) {
 }
 
 // The host's release only unbinds: the object stays with its values, and the
-// next announcement binds it to a new host object.
+// next announcement binds it to a new host object.  Released while the
+// required context is not active, the entry stays but names no host object,
+// so the same holds.
 TEST_F(BasicATest, AReleasedObjectComesBackInANewHostObject) {
-    Value const a = make();
-    Value other = make();
-    set(other, "setInt", Value::of<std::int32_t>(42));
-    set(a, "setA", other);
-    void* const native = other.nativePointer(kA);
-    std::size_t const instances = rt().counters().liveInstances;
-    other = Value();
-    EXPECT_EQ(rt().counters().liveInstances, instances - 1);
-    Value const again = get(a, "getA");
-    EXPECT_EQ(again.className(), kA);
-    EXPECT_EQ(again.nativePointer(kA), native);
-    EXPECT_EQ(get(again, "getInt").toInt64(), 42);
-    EXPECT_EQ(hostObject(get(a, "getA")), hostObject(again));
+    for (bool const contextActive : {true, false}) {
+        SCOPED_TRACE(contextActive ? "context active" : "context inactive");
+        Value const a = make();
+        Value other = make();
+        set(other, "setInt", Value::of<std::int32_t>(42));
+        set(a, "setA", other);
+        void* const native = other.nativePointer(kA);
+        std::size_t const instances = rt().counters().liveInstances;
+        rt().setRequiredContextActive(contextActive);
+        other = Value();
+        rt().setRequiredContextActive(true);
+        EXPECT_EQ(rt().counters().liveInstances, instances - 1);
+        Value const again = get(a, "getA");
+        EXPECT_EQ(again.className(), kA);
+        EXPECT_EQ(again.nativePointer(kA), native);
+        EXPECT_EQ(get(again, "getInt").toInt64(), 42);
+        EXPECT_EQ(hostObject(get(a, "getA")), hostObject(again));
+        EXPECT_TRUE(dumpLists(hostObject(again)));
+    }
 }
 
 TEST_F(BasicATest, CountGrowsWithEveryConstructionInEveryVvm) {

@@ -81,6 +81,27 @@ TYPED_TEST(SharedLifecycle, ACloneOrResultNobodyKeepsGoesAtOnce) {
     EXPECT_EQ(this->liveInstances(), 1u);
 }
 
+// Released while the registry cannot change, a host object leaves no entry
+// that names it: the holder's object, met again, gets a new host object, and
+// the dump reads only live host objects.
+TYPED_TEST(SharedLifecycle, AReleaseOutsideTheRequiredContextLeavesNoEntryNamingTheFreedHostObject) {
+    std::int64_t idX;
+    {
+        Value const x = this->base();
+        idX = this->id(x);
+        this->call(x, "setSharedBasePtr", {x});
+        rt().setRequiredContextActive(false);
+    }  // x's host object is freed; its entry stays, naming none
+    rt().setRequiredContextActive(true);
+    EXPECT_EQ(this->liveInstances(), 0u);
+    EXPECT_EQ(this->destroyed(), 0u);  // nothing is deleted
+    Value const reader = this->base();
+    Value const back = this->call(reader, "getSharedBase");
+    EXPECT_EQ(this->id(back), idX);
+    EXPECT_EQ(this->liveInstances(), 2u);  // a new host object for it
+    EXPECT_TRUE(sample_tests::dumpLists(hostObject(back)));
+}
+
 TYPED_TEST(SharedLifecycle, HoldersArePerVvm) {
     using F = TypeParam;
     Value const x = this->base();

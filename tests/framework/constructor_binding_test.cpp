@@ -1,0 +1,294 @@
+// What a constructor binds, and that no registry entry outlives the host
+// object it names: an output 0 without a host object, a second construction
+// on one host object, a release while the registry cannot change, and a
+// class bound under another id than its own.
+#include "binding_fixture.hpp"
+
+#include "shared_registry.hpp"
+
+#include <velk/factory/errors.hpp>
+#include <velk/factory/factory.hpp>
+#include <velk/factory/method_impl.hpp>
+
+#include <boost/make_shared.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ctorbind {
+
+// Native objects that count themselves.
+struct Counted {
+    Counted() { ++alive; }
+    Counted(Counted const&) { ++alive; }
+    ~Counted() { --alive; }
+    static inline int alive = 0;
+};
+struct Heap : Counted {
+    explicit Heap(int v = 0) : value(v) {}
+    int value;
+};
+struct Stored : Counted {
+    explicit Stored(int v = 0) : value(v) {}
+    int value;
+};
+struct Valued : Counted {
+    Valued() = default;
+    explicit Valued(int v) : value(v) {}
+    int value = 0;
+};
+struct BoostMade : velk::factory::full::Shareable, Counted {
+    explicit BoostMade(int v = 0) : value(v) {}
+    char const* getClassName() override { return "F3BoostMade"; }
+    int value;
+};
+struct StdMade : velk::factory::full::StdShareable, Counted {
+    explicit StdMade(int v = 0) : value(v) {}
+    char const* getClassName() override { return "F3StdMade"; }
+    int value;
+};
+// Bound under an id that is not the one its class is registered under.
+struct Slipped : Counted {};
+
+}  // namespace ctorbind
+
+VELK_FACTORY_BIND_CLASS(ctorbind::Heap, "F3Heap", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(ctorbind::Stored, "F3Stored", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_VALUE_CLASS(ctorbind::Valued, "F3Valued");
+VELK_FACTORY_BIND_CLASS(ctorbind::BoostMade, "F3BoostMade",
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Shareable>);
+VELK_FACTORY_BIND_CLASS(ctorbind::StdMade, "F3StdMade",
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::StdShareable>);
+VELK_FACTORY_BIND_CLASS(ctorbind::Slipped, "Slipped", velk::factory::StaticCastPolicy);
+
+namespace ctorbind {
+namespace {
+
+namespace vf = velk::factory;
+namespace impl = vf::impl;
+using binding_test::Array;
+using binding_test::EmptyClassInfo;
+using binding_test::id;
+using vf::basic::BindingRegistry;
+
+// A handle class whose class info gives each instance storage for the object.
+class StoredInfo : public vf::HandleClassInfo<Stored, 0> {
+public:
+    using HandleClassInfo::HandleClassInfo;
+    void initializeClass(velk::COSClass*, velk::COSClient const*) override {}
+    void* allocateInstanceData() override { return ::operator new(sizeof(Stored)); }
+    void releaseInstanceData(void*, void* data) override {
+        if (vf::basic::BindingRegistry::mayFree(unbind(data, &destroy))) destroy(data);
+    }
+
+private:
+    // Every instance of the tests below is constructed before its release.
+    static void destroy(void* data) noexcept {
+        static_cast<Stored*>(data)->~Stored();
+        ::operator delete(data);
+    }
+};
+
+// A class registered as "F3Slipped" whose constructor makes objects bound as "Slipped".
+class SlippedInfo : public vf::HandleClassInfo<Slipped, 1> {
+public:
+    using HandleClassInfo::HandleClassInfo;
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        vf::ClassDefinition const def(cls);
+        vf::defineConstructor(def, impl::new_operator<Slipped>());
+    }
+};
+
+// One constructor kind: its class and a method object of it.
+struct Kind {
+    char const* name;
+    char const* classId;
+    std::shared_ptr<velk::COSMethodInfo> constructor;
+    bool metAgain;  // whether a released object may be announced again (classes without instance storage)
+};
+
+template <class F>
+std::shared_ptr<velk::COSMethodInfo> constructorOf(F f) {
+    return std::make_shared<impl::MethodFor<F, 1>>("ctor", vf::MethodAttributes(), "", std::move(f), "");
+}
+
+std::vector<Kind> kinds() {
+    return {
+        {"a handle class", "F3Heap", constructorOf(impl::new_operator<Heap, int>()), true},
+        {"a factory", "F3Heap", constructorOf(+[](int v) { return new Heap(v); }), true},
+        {"in the class info's storage", "F3Stored", constructorOf(impl::new_operator<Stored, int>()), false},
+        {"a value class", "F3Valued", constructorOf(impl::new_operator<Valued, int>()), false},
+        {"a Boost shared class", "F3BoostMade",
+         constructorOf(+[](int v) { return boost::make_shared<BoostMade>(v); }), true},
+        {"a standard shared class", "F3StdMade",
+         constructorOf(+[](int v) { return std::make_shared<StdMade>(v); }), true},
+    };
+}
+
+class ConstructorBindingTest : public binding_test::VvmTest {
+protected:
+    void SetUp() override {
+        VvmTest::SetUp();
+        hostClass<EmptyClassInfo<vf::HandleClassInfo<Heap, 1>>>("F3Heap");
+        hostClass<StoredInfo>("F3Stored");
+        hostClass<EmptyClassInfo<vf::NonHandleClassInfo<Valued, Valued>>>("F3Valued");
+        hostClass<EmptyClassInfo<vf::ShareableHandleClassInfo<BoostMade>>>("F3BoostMade");
+        hostClass<EmptyClassInfo<vf::StdShareableHandleClassInfo<StdMade>>>("F3StdMade");
+    }
+
+    // What the tests compare with their start.
+    struct Snapshot {
+        int alive;
+        std::size_t instances, arrays, hostAllocations, entries, boostHeld, stdHeld;
+        bool operator==(Snapshot const&) const = default;
+    };
+    static Snapshot snapshot() {
+        host_test::Counters const c = runtime().counters();
+        auto* boost = vf::detail::PerVvmRecord<vf::full::ShareableRegistry>::find();
+        auto* std = vf::detail::PerVvmRecord<vf::full::StdShareableRegistry>::find();
+        auto* map = vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryMap>::find();
+        return {Counted::alive,
+                c.liveInstances,
+                c.liveArrays,
+                c.hostAllocations,
+                map ? map->size() : 0,
+                boost ? boost->map.size() : 0,
+                std ? std->map.size() : 0};
+    }
+
+    // A new host instance of the class, as the host makes it for a constructor call.
+    static Array target(char const* classId) { return Array(omCreateVELKScalar(newInstance(hostClass(classId)))); }
+    static velk::COSClass* hostClass(char const* classId) { return velk::COSClass::getClass(id(classId)); }
+    using VvmTest::hostClass;
+
+    static void construct(Kind const& kind, velk::COSValue target, int& n) {
+        velk::COSValue out[] = {target};
+        velk::COSValue in[] = {velk::COSValue::from(7)};
+        kind.constructor->invoke(nullptr, &n, out, 1, in);
+    }
+};
+
+// The message of the framework's own error a call raised ("" when none).
+std::string frameworkMessage(std::function<void()> const& f) {
+    try {
+        f();
+    } catch (vf::Exception const& e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST_F(ConstructorBindingTest, AnOutput0WithoutAHostObjectIsRefusedBeforeAnythingIsMade) {
+    struct Form {
+        char const* name;
+        std::function<Array(char const* classId)> make;
+    };
+    Form const forms[] = {
+        {"an empty element", [](char const* c) { return Array(omCreateVELKMatrix(1, 1, id(c))); }},
+        {"a 0-by-0 array", [](char const* c) { return Array(omCreateVELKMatrix(0, 0, id(c))); }},
+        {"an array of numbers", [](char const*) { return Array::number(1); }},
+        {"no array", [](char const*) { return Array(); }},
+    };
+    for (Kind const& kind : kinds()) {
+        for (Form const& form : forms) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + form.name);
+            Array const output = form.make(kind.classId);
+            Snapshot const start = snapshot();
+            int n = 0;
+            resource_core::BaseMsgID const error =
+                host_test::thrownId([&] { construct(kind, velk::COSValue::fromArray(output.get()), n); });
+            EXPECT_EQ(error.component(), "velk_factory:velk_factory");
+            EXPECT_EQ(error.key(), "cannot_construct");
+            EXPECT_EQ(error.arguments(), std::vector<resource_core::MsgArgument>{std::string(kind.classId)});
+            EXPECT_EQ(n, 0);
+            EXPECT_EQ(snapshot(), start);
+        }
+    }
+}
+
+// The second constructor call on one host object is refused; the first
+// object stays bound to it and goes with it.
+TEST_F(ConstructorBindingTest, ASecondConstructionOnOneHostObjectIsRefused) {
+    for (Kind const& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        Snapshot const start = snapshot();
+        {
+            Array const host = target(kind.classId);
+            int n = 0;
+            construct(kind, velk::COSValue::fromArray(host.get()), n);
+            void* const first = host.object()->getNativePointer(id(kind.classId));
+            Snapshot const constructed = snapshot();
+            EXPECT_EQ(frameworkMessage([&] { construct(kind, velk::COSValue::fromArray(host.get()), n); }),
+                      "The host object of '" + std::string(kind.classId) +
+                          "' is constructed already: a constructor runs once, on the new host object of its call.");
+            EXPECT_EQ(snapshot(), constructed);
+            EXPECT_EQ(host.object()->getNativePointer(id(kind.classId)), first);
+            EXPECT_EQ(BindingRegistry::find(first), host.object().get());
+        }
+        EXPECT_EQ(snapshot(), start);
+    }
+}
+
+// Released while the registry cannot change, a host object is no longer
+// named by the entry that stays: nothing is deleted then, a later meeting of
+// the object makes a new host object, and the object goes with that one's
+// release, or with the VVM.
+TEST_F(ConstructorBindingTest, AReleaseWhileTheRegistryCannotChangeLeavesNoEntryNamingTheHostObject) {
+    int const aliveAtStart = Counted::alive;
+    for (Kind const& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        Snapshot const start = snapshot();
+        void* object = nullptr;
+        std::size_t instances = 0;
+        {
+            Array const host = target(kind.classId);
+            int n = 0;
+            construct(kind, velk::COSValue::fromArray(host.get()), n);
+            object = host.object()->getNativePointer(id(kind.classId));
+            instances = runtime().counters().liveInstances;
+            runtime().setRequiredContextActive(false);
+        }  // the host frees its instance
+        EXPECT_EQ(runtime().counters().liveInstances, instances - 1);
+        EXPECT_TRUE(BindingRegistry::contains(object));
+        EXPECT_EQ(BindingRegistry::find(object), nullptr);
+        EXPECT_EQ(Counted::alive, start.alive + 1);  // nothing is deleted
+        {
+            host_test::ConsoleCapture console;  // the dump reads no freed host object
+            vf::basic::dumpRegistry(nullptr);
+        }
+        runtime().setRequiredContextActive(true);
+        if (!kind.metAgain) continue;  // the VVM frees it (below)
+        {
+            bool created = false;
+            velk::COSInterfacePtr const again = BindingRegistry::announceInternal(object, id(kind.classId), created);
+            EXPECT_TRUE(created);
+            EXPECT_EQ(BindingRegistry::find(object), again.get());
+            EXPECT_EQ(again->getNativePointer(id(kind.classId)), object);
+            if (kind.classId == std::string("F3BoostMade") || kind.classId == std::string("F3StdMade")) {
+                EXPECT_EQ(snapshot().boostHeld + snapshot().stdHeld, 1u);  // still held once
+            }
+        }
+        EXPECT_EQ(snapshot(), start);
+    }
+    // The entries that were never met again go with the VVM, and their objects with them.
+    discardVvm();
+    EXPECT_EQ(Counted::alive, aliveAtStart);
+}
+
+// A constructor of objects bound under another id than its class's refuses
+// the class when it is initialized: no instance is made, nothing is bound.
+TEST_F(ConstructorBindingTest, AClassBoundUnderAnotherIdIsRefusedWhenInitialized) {
+    Snapshot const start = snapshot();
+    velk::COSClass::addClass(new SlippedInfo("F3Slipped", ""));
+    EXPECT_EQ(frameworkMessage([] { velk::COSClass::getClass(id("F3Slipped"))->createInstance(); }),
+              "The class 'F3Slipped' has a constructor of objects bound as 'Slipped': the binding macro must name "
+              "the id the class is registered under, 'F3Slipped'.");
+    EXPECT_TRUE(runtime().findMethods("F3Slipped", "F3Slipped").empty());
+    EXPECT_EQ(Counted::alive, start.alive);
+    EXPECT_EQ(snapshot().entries, start.entries);
+}
+
+}  // namespace
+}  // namespace ctorbind
