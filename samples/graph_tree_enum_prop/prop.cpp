@@ -87,13 +87,20 @@ public:
     char const* getName() const override { return "Prop"; }
     void initializeClass(velk::COSClass* cls, velk::COSClient const* client) override;
     void* allocateInstanceData() override { return nullptr; }
-    // Deleting the Prop retracts its binding; a pinned Prop is kept.
+    // Deleting the Prop retracts its binding; a pinned Prop is kept, and its
+    // entry (which forgets the released host object) deletes it when it goes.
     void releaseInstanceData(void*, void* data) override {
-        if (data && !basic::BindingRegistry::isPinned(data))
-            delete static_cast<Prop*>(static_cast<full::Wrappable*>(data));
+        if (!data) return;
+        if (basic::BindingRegistry::isPinned(data))
+            basic::BindingRegistry::removeEntry(data, &deleteProp);
+        else
+            deleteProp(data);
     }
     bool isClassValid() override { return true; }
     bool isHandleClass() override { return true; }
+
+private:
+    static void deleteProp(void* data) noexcept { delete static_cast<Prop*>(static_cast<full::Wrappable*>(data)); }
 };
 
 void PropWrapper::initializeClass(velk::COSClass* cls, velk::COSClient const*) {

@@ -316,6 +316,18 @@ TEST_F(PropTest, ReleaseOutsideTheRequiredContextKeepsTheProp) {
     EXPECT_EQ(intOf(p), 65);
     p = Value();  // the host's own release deletes it
     EXPECT_EQ(rt().counters().retractCalls, retracts + 1);
+
+    // Released by the host while the context is inactive: the Prop is kept,
+    // its entry names no freed host object, and the Prop goes with the entry
+    // (here with the VVM).
+    Value q = make();
+    rt().setRequiredContextActive(false);
+    q = Value();
+    rt().setRequiredContextActive(true);
+    EXPECT_EQ(rt().counters().retractCalls, retracts + 1);
+    EXPECT_EQ(dumpedRegistry().find("(nil)") != std::string::npos, true);  // the kept entry names no host object
+    discardVvm();
+    EXPECT_EQ(rt().counters().retractCalls, retracts + 2);
 }
 
 }  // namespace
