@@ -221,7 +221,7 @@ TEST_F(AdderTest, DumpRowAppearsAndGoes) {
 
 // While the host's required context is inactive the registry entry of a
 // released instance cannot be removed: the storage it names is kept, never
-// freed under the registry.
+// freed under the registry, until the entry goes.
 TEST_F(AdderTest, ReleaseOutsideTheRequiredContextKeepsTheStorage) {
     struct ContextOff {
         ContextOff() { rt().setRequiredContextActive(false); }
@@ -237,8 +237,7 @@ TEST_F(AdderTest, ReleaseOutsideTheRequiredContextKeepsTheStorage) {
     EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
     // Still readable: the sanitizer build reports a freed block.
     EXPECT_EQ(*static_cast<std::int32_t const*>(block), 11);
-    discardVvm();  // the registry and its entry go with the VVM
-    ::operator delete(block);
+    discardVvm();  // the registry and its entry go with the VVM, and the block with the entry (ASan: no leak)
 }
 
 TEST_F(AdderTest, NothingLeaks) {
