@@ -59,8 +59,9 @@ zxArray* announceOwned(void* native, ClassId const& classId, void (*deleter)(voi
 }
 
 void* constructionStorage(zxArray* out, ClassId const& classId) {
-    velk::COSInterface* const host =
-        omIsVELK(out) && countArrayElements(out) != 0 ? cosiGetArrayElement(out, 0) : nullptr;
+    // The host refuses an output 0 that is no object array or has no element;
+    // an empty element is refused here, before anything is made.
+    velk::COSInterface* const host = cosiGetArrayElement(out, 0);
     if (!host) throwFailToConstructException(classId.str());
     void* const storage = host->getNativePointer(classId);
     // A second constructor call on the same host object would leave the

@@ -184,12 +184,13 @@ TEST_F(ConstructorBindingTest, AnOutput0WithoutAHostObjectIsRefusedBeforeAnythin
     struct Form {
         char const* name;
         std::function<Array(char const* classId)> make;
+        char const* key;  // the framework's own error, or the host's
     };
     Form const forms[] = {
-        {"an empty element", [](char const* c) { return Array(omCreateVELKMatrix(1, 1, id(c))); }},
-        {"a 0-by-0 array", [](char const* c) { return Array(omCreateVELKMatrix(0, 0, id(c))); }},
-        {"an array of numbers", [](char const*) { return Array::number(1); }},
-        {"no array", [](char const*) { return Array(); }},
+        {"an empty element", [](char const* c) { return Array(omCreateVELKMatrix(1, 1, id(c))); }, "cannot_construct"},
+        {"a 0-by-0 array", [](char const* c) { return Array(omCreateVELKMatrix(0, 0, id(c))); }, "IndexOutOfRange"},
+        {"an array of numbers", [](char const*) { return Array::number(1); }, "NotAnObjectArray"},
+        {"no array", [](char const*) { return Array(); }, "NotAnObjectArray"},
     };
     for (Kind const& kind : kinds()) {
         for (Form const& form : forms) {
@@ -199,9 +200,11 @@ TEST_F(ConstructorBindingTest, AnOutput0WithoutAHostObjectIsRefusedBeforeAnythin
             int n = 0;
             resource_core::BaseMsgID const error =
                 host_test::thrownId([&] { construct(kind, velk::COSValue::fromArray(output.get()), n); });
-            EXPECT_EQ(error.component(), "velk_factory:velk_factory");
-            EXPECT_EQ(error.key(), "cannot_construct");
-            EXPECT_EQ(error.arguments(), std::vector<resource_core::MsgArgument>{std::string(kind.classId)});
+            EXPECT_EQ(error.key(), form.key);
+            if (std::string(form.key) == "cannot_construct") {
+                EXPECT_EQ(error.component(), "velk_factory:velk_factory");
+                EXPECT_EQ(error.arguments(), std::vector<resource_core::MsgArgument>{std::string(kind.classId)});
+            }
             EXPECT_EQ(n, 0);
             EXPECT_EQ(snapshot(), start);
         }
