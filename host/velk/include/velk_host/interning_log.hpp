@@ -25,6 +25,7 @@ private:
     Recording* previous_;
 };
 
+// The Recording that records (null: none).
 extern std::atomic<Recording*> current;
 
 // Called by the host for each request, under the interning table's lock.
