@@ -72,8 +72,9 @@ std::vector<COSInternedBase> internAll(TypeNameList const& list) {
 void VelkMethod::createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,
                                      char const* parameterNames, TypeNameList outputs, TypeNameList inputs) {
     if (signature) return;
-    std::vector<COSInternedBase> const ins = internAll(inputs);
+    // The output names first, then the inputs in position order.
     std::vector<COSInternedBase> const outs = internAll(outputs);
+    std::vector<COSInternedBase> const ins = internAll(inputs);
     createSignatureImpl(signature, objectFirst, parameterNames, outs.data(), outs.size(), ins.data(), ins.size());
 }
 

@@ -1,6 +1,7 @@
 // Interning: one immortal copy per text, found under a lock.
 #include <velk/interned.hpp>
 #include <velk_host/faults.hpp>
+#include <velk_host/interning_log.hpp>
 
 #include <functional>
 #include <mutex>
@@ -37,6 +38,7 @@ std::string const* internText(std::string_view text) {
     if (!text.empty()) velk_host::faults::hit(velk_host::faults::Site::interning);
     InternTable& t = table();
     std::lock_guard lock(t.mutex);
+    if (!text.empty()) velk_host::interning::note(text);
     auto it = t.texts.find(text);
     if (it == t.texts.end()) it = t.texts.emplace(text).first;
     return &*it;

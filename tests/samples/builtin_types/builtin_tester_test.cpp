@@ -2,7 +2,10 @@
 // through its property, its getter and its setter (by value and by const
 // reference) at the limits of its width, the conversions of characters and
 // texts, the output-count rules and the missing object.
+#include "recording_class.hpp"
 #include "sample_fixture.hpp"
+
+#include <velk_host/interning_log.hpp>
 
 #include <velk/cos.hpp>
 #include <gtest/gtest.h>
@@ -126,6 +129,18 @@ TEST_F(TesterTest, DeclaresTheConstructorThenAPropertyAGetterAndASetterPerRow) {
     }
     EXPECT_EQ(listed("method"), methods);
     EXPECT_EQ(listed("property"), properties);
+}
+
+// A setter's type names are interned output first ("void"), then the object's
+// and the value's; the signature's parameter names come after.
+TEST_F(TesterTest, ASetterInternsItsOutputTypeThenItsInputTypesInOrder) {
+    velk_host::interning::Recording interning;
+    host_test::RecordingClass cls(kTester, kTester, &interning);
+    rt().findClass(kTester)->getClassInfo()->initializeClass(&cls, nullptr);
+    std::size_t i = 0;
+    while (i < cls.methods.size() && std::strcmp(cls.methods[i]->getName(), "setInt") != 0) ++i;
+    ASSERT_LT(i, cls.methods.size());
+    EXPECT_EQ(cls.internedBy[i], (std::vector<std::string>{"void", kTester, "int32 scalar", "this", "p0"}));
 }
 
 // ---------------------------------------------------------------------------

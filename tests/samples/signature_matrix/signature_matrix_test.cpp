@@ -3,11 +3,13 @@
 // and checked as a whole: signatures and registration order, results, the
 // output-count rules, "null_self", releases, and registration under failing
 // host operations.
+#include "recording_class.hpp"
 #include "sample_fixture.hpp"
 
 #include "signature_matrix/signatures1.hpp"
 
 #include <velk_host/faults.hpp>
+#include <velk_host/interning_log.hpp>
 #include <velk_host/runtime.hpp>
 
 #include <foundation/core/except/exception.hpp>
@@ -115,25 +117,7 @@ std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 // ---------------------------------------------------------------------------
 // Fixtures
 
-// A class object of the test's own: the class info defines the class on it,
-// and it records what it receives.
-class RecordingClass final : public velk::COSClass {
-public:
-    char const* getName() const override { return "Signatures1"; }
-    velk::COSInterfacePtr createInstance() override {
-        ADD_FAILURE() << "no instance is made while the class is defined";
-        return {};
-    }
-    void initializeInstance(velk::COSInterfacePtr) override {}
-    velk::COSInternedId getClassID() const override { return velk::internal::makeInterned(kClass); }
-    void addSuperclass(velk::COSInternedId const&, bool, bool, bool) override { ADD_FAILURE() << "no superclass"; }
-    void addProperty(velk::COSPropInfo*) override { ADD_FAILURE() << "no property"; }
-    void addMethod(velk::COSMethodInfo* method) override { methods.emplace_back(method); }
-    velk::COSClassInfo* getClassInfo() const override { return nullptr; }
-
-    // Deleted with the class object, as the host deletes them.
-    std::vector<std::unique_ptr<velk::COSMethodInfo>> methods;
-};
+using host_test::RecordingClass;
 
 class SignatureMatrixTest : public SampleTest {
 protected:
@@ -180,11 +164,13 @@ protected:
 // Signatures and registration
 
 TEST_F(SignatureMatrixTest, TheClassReceives187MethodsInTheOrderOfTheTable) {
-    RecordingClass cls;
+    RecordingClass cls("Signatures1", kClass);
     defineOn(cls);
     auto const& cells = allCells();
     ASSERT_EQ(cells.size(), 187u);
     ASSERT_EQ(cls.methods.size(), cells.size());
+    EXPECT_TRUE(cls.properties.empty());
+    EXPECT_TRUE(cls.superclasses.empty());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         Cell const& c = cells[i];
         SCOPED_TRACE(std::to_string(i + 1) + ": " + c.cell());
@@ -197,6 +183,44 @@ TEST_F(SignatureMatrixTest, TheClassReceives187MethodsInTheOrderOfTheTable) {
     }
     EXPECT_EQ(cls.methods.front()->getMethodSignature()->inputCount(), 1u);  // constructor1
     EXPECT_STREQ(cls.methods.back()->getName(), "adaptedMethod19");
+}
+
+// A cell's type names are interned output first, then its inputs in position
+// order; the signature's parameter names ("result", "this", p0 ...) come after.
+TEST_F(SignatureMatrixTest, ACellInternsItsOutputTypeThenItsInputTypesInOrder) {
+    velk_host::interning::Recording interning;
+    RecordingClass cls("Signatures1", kClass, &interning);
+    defineOn(cls);
+    auto const& cells = allCells();
+    ASSERT_EQ(cls.internedBy.size(), cells.size());
+    std::string const d = kDouble, s = kClass;
+    struct Case {
+        char const* stem;
+        std::size_t k;
+        std::vector<std::string> types;
+    };
+    Case const cases[] = {
+        {"constructor", 2, {s, d, d}},
+        {"nullaryFactoryConstructor", 0, {s}},
+        {"factoryConstructor", 2, {s, "char", d, d}},
+        {"staticMethod", 3, {d, d, d, d}},
+        {"staticVoidMethod", 2, {"void", d, d}},
+        {"method", 3, {d, s, d, d, d}},
+        {"constMethod", 1, {d, s, d}},
+        {"voidMethod", 2, {"void", s, d, d}},
+        {"constVoidMethod", 0, {"void", s}},
+        {"adaptedMethod", 2, {d, s, d, d}},
+    };
+    for (Case const& c : cases) {
+        std::size_t i = 0;
+        while (i < cells.size() && !(cells[i].row->stem == std::string(c.stem) && cells[i].k == c.k)) ++i;
+        ASSERT_LT(i, cells.size()) << c.stem << c.k;
+        SCOPED_TRACE(cells[i].cell());
+        std::vector<std::string> expected = c.types;
+        for (Arg const& a : cells[i].outputs()) expected.push_back(a.name);
+        for (Arg const& a : cells[i].inputs()) expected.push_back(a.name);
+        EXPECT_EQ(cls.internedBy[i], expected);
+    }
 }
 
 TEST_F(SignatureMatrixTest, EveryCellHasTheSignatureOfItsRowInTheHost) {
@@ -457,7 +481,7 @@ TEST_P(SignatureMatrixFaultTest, AFailedMethodObjectLeavesNothingBehind) {
     Site const site = GetParam().site;
     std::size_t const before = velk_host::faults::calls(site);
     {
-        RecordingClass cls;
+        RecordingClass cls("Signatures1", kClass);
         defineOn(cls);
     }
     std::size_t const total = velk_host::faults::calls(site) - before;
@@ -471,7 +495,7 @@ TEST_P(SignatureMatrixFaultTest, AFailedMethodObjectLeavesNothingBehind) {
     for (std::size_t n = 1; n <= total; n += (n < 100 || n + 100 > total) ? 1 : stride) {
         SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total));
         {
-            RecordingClass cls;
+            RecordingClass cls("Signatures1", kClass);
             velk_host::faults::failNth(site, n);
             bool hostBadAlloc = false;
             try {

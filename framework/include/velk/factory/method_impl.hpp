@@ -29,7 +29,11 @@
 // nothing for a negative count; a std::tuple fills out[0 .. *nOut-1].  A
 // reference result of a bound class whose callable raises NoObject gives the
 // empty object array of the class.
-// Converted temporaries live until the outputs are written.
+// Converted temporaries live until the outputs are written: the held values
+// for the whole call; a number read from its slot, when the result may refer
+// to it (a reference, or a tuple holding one, as a callable returning its
+// `T const&` argument gives), to the end of the one full-expression that
+// calls and writes the outputs.
 #pragma once
 
 #include <velk/factory/attributes.hpp>
@@ -207,6 +211,13 @@ template <class R>
 inline constexpr bool refersToObject =
     std::is_lvalue_reference_v<R> && std::is_class_v<std::remove_cvref_t<R>> && isBound<std::remove_cvref_t<R>>;
 
+// Whether a result may refer to an argument: a reference, or a tuple that
+// holds one.
+template <class R>
+inline constexpr bool mayReferToArgument = std::is_reference_v<R>;
+template <class... T>
+inline constexpr bool mayReferToArgument<std::tuple<T...>> = (std::is_reference_v<T> || ...);
+
 // ---------------------------------------------------------------------------
 // Binding a constructed object to the host object made for the call.
 
@@ -334,12 +345,19 @@ private:
     static decltype(auto) callMember(F const& f, Obj* object, Rest&&... rest) {
         return (object->*f)(std::forward<Rest>(rest)...);
     }
-    decltype(auto) apply(Held& held) {
+    // The call on arguments its caller names (argument<A>(held.template
+    // at<I>())...): a number read from its slot is a temporary of the
+    // caller's full-expression, so a result referring to it stays valid to
+    // the end of that expression, while the outputs are written.
+    template <class... Args>
+    decltype(auto) callWith(Args&&... args) {
         if constexpr (isMember)
-            return callMember(callable, argument<A>(held.template at<I>())...);
+            return callMember(callable, std::forward<Args>(args)...);
         else
-            return callable(argument<A>(held.template at<I>())...);
+            return callable(std::forward<Args>(args)...);
     }
+    // The call whose result cannot refer to a number read from a slot.
+    decltype(auto) apply(Held& held) { return callWith(argument<A>(held.template at<I>())...); }
 
     // Frees the host arrays of the outputs written before a conversion failed.
     template <std::uint64_t K>
@@ -365,6 +383,18 @@ private:
             (discardUnwritten<O>(0, result), ...);
         else
             discardResult<R>(result);
+    }
+
+    // One result's outputs by the count rules: 0 becomes 1, a negative count
+    // writes nothing.
+    template <class T>
+    static void finish(int* nOut, velk::COSValue* out, T&& result) {
+        if (*nOut == 0) *nOut = 1;
+        if (*nOut < 1) {
+            discardAll(result);
+            return;
+        }
+        writeOutputs(*nOut, out, std::forward<T>(result));
     }
 
     template <class T>
@@ -407,14 +437,11 @@ private:
                 Converter<R>::toSlot(out[0], *object);
             else
                 out[0].setArray(detail::conv::announce(nullptr, classIdOf<C>()));
+        } else if constexpr (mayReferToArgument<std::remove_cv_t<R>>) {
+            // One full-expression from the call to the last output written.
+            finish(nOut, out, callWith(argument<A>(held.template at<I>())...));
         } else {
-            decltype(auto) result = apply(held);
-            if (*nOut == 0) *nOut = 1;
-            if (*nOut < 1) {
-                discardAll(result);
-                return;
-            }
-            writeOutputs(*nOut, out, std::forward<decltype(result)>(result));
+            finish(nOut, out, apply(held));
         }
     }
 
