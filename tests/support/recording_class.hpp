@@ -19,7 +19,9 @@ namespace host_test {
 class RecordingClass final : public velk::COSClass {
 public:
     RecordingClass(char const* name, char const* classId, velk_host::interning::Recording* interning = nullptr)
-        : name_(name), classId_(classId), interning_(interning) {}
+        : name_(name), classId_(velk::internal::makeInterned(classId)), interning_(interning) {
+        internedSinceLast();  // the class's own id, interned once as the host does when it makes a class
+    }
 
     char const* getName() const override { return name_; }
     velk::COSInterfacePtr createInstance() override {
@@ -27,7 +29,7 @@ public:
         return {};
     }
     void initializeInstance(velk::COSInterfacePtr) override {}
-    velk::COSInternedId getClassID() const override { return velk::internal::makeInterned(classId_); }
+    velk::COSInternedId getClassID() const override { return classId_; }
     void addSuperclass(velk::COSInternedId const& id, bool, bool, bool) override { superclasses.push_back(id.str()); }
     void addProperty(velk::COSPropInfo* property) override {
         properties.emplace_back(property);
@@ -51,7 +53,7 @@ private:
     }
 
     char const* name_;
-    char const* classId_;
+    velk::COSInternedId classId_;
     velk_host::interning::Recording* interning_;
 };
 

@@ -479,12 +479,13 @@ protected:
 // nothing that the failed method object built stays behind.
 TEST_P(SignatureMatrixFaultTest, AFailedMethodObjectLeavesNothingBehind) {
     Site const site = GetParam().site;
-    std::size_t const before = velk_host::faults::calls(site);
+    std::size_t total = 0;
     {
         RecordingClass cls("Signatures1", kClass);
+        std::size_t const before = velk_host::faults::calls(site);
         defineOn(cls);
+        total = velk_host::faults::calls(site) - before;
     }
-    std::size_t const total = velk_host::faults::calls(site) - before;
     ASSERT_GT(total, 0u);
 
     // Every operation of the first and last cells, and between them a prime
