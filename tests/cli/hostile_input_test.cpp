@@ -90,11 +90,23 @@ TEST_F(HostileInput, ArgumentCountsAreCheckedBeforeTheArgumentsAreBuilt) {
     });
 }
 
-TEST_F(HostileInput, ObjectsOfAnotherVvmAreNotConcatenated) {
-    expectTranscripts({{"either order",
-                        "vvm 5\na = velk_factory.Adder(int32(1));\nvvm 6\nb = velk_factory.Adder(int32(2));\n[a, b]\n[b, a]\n[b, b];\n",
-                        "error: VELK:host:ForeignObject: Concatenation: element 1: the object belongs to another VVM.\n"
-                        "error: VELK:host:ForeignObject: Concatenation: element 2: the object belongs to another VVM.\n"}});
+// An object array and a cell alike refuse an object of another VVM, in
+// either position; objects of the current VVM join as before.
+TEST_F(HostileInput, ObjectsOfAnotherVvmAreNotJoined) {
+    std::string const twoVvms = "vvm 5\na = velk_factory.Adder(int32(1));\nvvm 6\nb = velk_factory.Adder(int32(2));\n";
+    expectTranscripts({
+        {"an object array, either order", twoVvms + "[a, b]\n[b, a]\n[b, b];\n",
+         "error: VELK:host:ForeignObject: Concatenation: element 1: the object belongs to another VVM.\n"
+         "error: VELK:host:ForeignObject: Concatenation: element 2: the object belongs to another VVM.\n"},
+        {"a cell, either order", twoVvms + "{a, b}\n{b, a}\n{b, b};\n",
+         "error: VELK:host:ForeignObject: Cell: element 1: the object belongs to another VVM.\n"
+         "error: VELK:host:ForeignObject: Cell: element 2: the object belongs to another VVM.\n"},
+        {"a cell row after row, object arrays inside (elements in column order)",
+         twoVvms + "vvm 5\naa = [a, a];\nvvm 6\nc = {b; [b, b]};\nsame(c{1}, b)\n{b, 1; aa, 2};\n",
+         "true\nerror: VELK:host:ForeignObject: Cell: element 2: the object belongs to another VVM.\n"},
+        {"a cell of another VVM's objects only", twoVvms + "vvm 5\n{b};\nc = {a};\nsame(c{1}, a)\n",
+         "error: VELK:host:ForeignObject: Cell: element 1: the object belongs to another VVM.\ntrue\n"},
+    });
 }
 
 TEST_F(HostileInput, PropertiesOfAClassNoLongerRegisteredAreRefused) {
