@@ -53,6 +53,17 @@ TEST_F(HostileInput, PostfixChainsOfAHundredThousandLinksRunLinkByLink) {
     });
 }
 
+// c = {1}, then c = {c} a hundred thousand times: the cell is refused for
+// display, and released when cleared or at the end, without a recursion per level.
+TEST_F(HostileInput, ACellNestedInItselfIsNeitherShownNorReleasedLevelByLevel) {
+    std::string const nested = "c = {1};\n" + repeat("c = {c};\n", kLinks);
+    std::string const refused = "error: velk-host:display: cells nested more than 200 deep are not displayed\n";
+    expectTranscripts({
+        {"shown whole and three levels in, then released at the end", nested + "c\nc{1}{1}{1}\n", refused + refused},
+        {"cleared", nested + "clear\nc = {{1}}\n", "c = {{1} (1x1 cell)} (1x1 cell)\n"},
+    });
+}
+
 TEST_F(HostileInput, DottedChainsResolveInOnePass) {
     std::string const undefined = "nothing" + repeat(".x", kLinks);
     expectTranscripts({
