@@ -183,47 +183,57 @@ HostArray* newArray(std::uint32_t classId, Extents dims, Kind kind, bool inlineT
     return a;
 }
 
-// Frees the array and every element its last reference takes along.  The
-// elements of a cell that go with it join a list of arrays still to free,
-// linked through the arrays themselves, so that cells nested to any depth
-// are freed in one loop, without recursion and without allocating.
-void freeArray(HostArray* first) {
+void freeCells(HostArray* first);
+
+// Frees an array whose last reference went, with what it alone holds.
+void freeArray(HostArray* a) {
+    if (a->classId == zxCELL_CLASS) return freeCells(a);
+    std::uint64_t const n = elementCount(a);
+    switch (kindOf(a)) {
+        case Kind::Object: {
+            auto** slots = static_cast<velk::COSInterface**>(a->data);
+            for (std::uint64_t i = 0; i < n; ++i) {
+                if (velk::COSInterface* object = slots[i]) {
+                    slots[i] = nullptr;
+                    velk_host::releaseExternalReference(object);
+                }
+            }
+            break;
+        }
+        case Kind::String: a->opaquePart.strings.reset(); break;
+        case Kind::Plain: break;
+    }
+    if (a->data != a->smallData) std::free(a->data);
+    delete a;
+    liveArrayCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Frees a cell and the elements that go with it.  The cells among them join
+// a list of cells still to free, linked through the cells themselves, so
+// that cells nested to any depth are freed in one loop, without recursion
+// and without allocating.
+void freeCells(HostArray* first) {
     HostArray* pending = first;
     first->nextToFree = nullptr;
-    while (HostArray* a = pending) {
-        pending = a->nextToFree;
-        std::uint64_t const n = elementCount(a);
-        switch (kindOf(a)) {
-            case Kind::Object: {
-                auto** slots = static_cast<velk::COSInterface**>(a->data);
-                for (std::uint64_t i = 0; i < n; ++i) {
-                    if (velk::COSInterface* object = slots[i]) {
-                        slots[i] = nullptr;
-                        velk_host::releaseExternalReference(object);
-                    }
-                }
-                break;
+    while (HostArray* cell = pending) {
+        pending = cell->nextToFree;
+        std::uint64_t const n = elementCount(cell);
+        auto** elements = static_cast<zxArray**>(cell->data);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            zxArray* const e = elements[i];
+            elements[i] = nullptr;
+            if (!e) continue;
+            if (e->refCount > 0) {
+                --e->refCount;  // held elsewhere too: only this reference goes
+            } else if (e->classId == zxCELL_CLASS) {
+                impl(e)->nextToFree = pending;
+                pending = impl(e);
+            } else {
+                freeArray(impl(e));
             }
-            case Kind::String: a->opaquePart.strings.reset(); break;
-            case Kind::Plain:
-                if (a->classId == zxCELL_CLASS) {
-                    auto** elements = static_cast<zxArray**>(a->data);
-                    for (std::uint64_t i = 0; i < n; ++i) {
-                        zxArray* const e = elements[i];
-                        elements[i] = nullptr;
-                        if (!e) continue;
-                        if (e->refCount > 0) {
-                            --e->refCount;  // held elsewhere too: only this reference goes
-                            continue;
-                        }
-                        impl(e)->nextToFree = pending;
-                        pending = impl(e);
-                    }
-                }
-                break;
         }
-        if (a->data != a->smallData) std::free(a->data);
-        delete a;
+        if (cell->data != cell->smallData) std::free(cell->data);
+        delete cell;
         liveArrayCount.fetch_sub(1, std::memory_order_relaxed);
     }
 }
