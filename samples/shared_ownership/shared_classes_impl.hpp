@@ -12,6 +12,7 @@
 
 #include <velk/cos.hpp>
 
+#include <new>
 #include <utility>
 
 namespace velk::factory::samples {
@@ -22,8 +23,32 @@ namespace velk::factory::samples {
 template <class Sample>
 std::atomic<std::int32_t> SharedBaseOf<Sample>::nextId{0};
 
+// What this object owns alone goes in one loop here, not one destructor
+// inside the other: each object that dies hands on its child and children
+// first, so that chains and trees of any depth go in constant stack depth.
 template <class Sample>
-SharedBaseOf<Sample>::~SharedBaseOf() = default;
+SharedBaseOf<Sample>::~SharedBaseOf() {
+    std::vector<Ptr> pending = std::move(children);
+    Ptr next = std::move(child);
+    while (next || !pending.empty()) {
+        if (!next) {
+            next = std::move(pending.back());
+            pending.pop_back();
+        }
+        if (next.use_count() != 1) {  // another owner keeps it, with what it holds
+            next.reset();
+            continue;
+        }
+        Ptr const dying = std::move(next);
+        next = std::move(dying->child);
+        try {
+            for (Ptr& c : dying->children) pending.push_back(std::move(c));
+            dying->children.clear();
+        } catch (std::bad_alloc const&) {
+            // Without memory, `dying` takes the rest of its children along.
+        }
+    }
+}
 
 template <class Sample>
 int SharedBaseOf<Sample>::referenceKind() {

@@ -5,13 +5,23 @@
 // handle class with thirteen properties, the last of which holds a VFVT.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VFVT {
 public:
     VFVT() = default;
+    // Copies and destruction walk the nesting in a loop, not by recursion, so
+    // that values nested to any depth are copied and destroyed alike.
+    VFVT(VFVT const& other);
+    VFVT(VFVT&&) noexcept = default;
+    VFVT& operator=(VFVT const& other);
+    VFVT& operator=(VFVT&&) noexcept = default;
+    ~VFVT();
 
     std::int32_t getX() const { return x; }
     void setX(std::int32_t value) { x = value; }
@@ -22,6 +32,48 @@ public:
     std::int32_t x = 10;
     std::vector<VFVT> vector;
 };
+
+// Each copied value gets its own vector filled with values that hold only the
+// integers; the pairs of values whose vectors are still to copy wait on a list.
+inline VFVT::VFVT(VFVT const& other) : x(other.x) {
+    if (other.vector.empty()) return;
+    std::vector<std::pair<VFVT const*, VFVT*>> pending{{&other, this}};
+    while (!pending.empty()) {
+        auto const [from, to] = pending.back();
+        pending.pop_back();
+        to->vector.resize(from->vector.size());  // sized once: its elements stay where they are
+        for (std::size_t i = 0; i < from->vector.size(); ++i) {
+            to->vector[i].x = from->vector[i].x;
+            if (!from->vector[i].vector.empty()) pending.emplace_back(&from->vector[i], &to->vector[i]);
+        }
+    }
+}
+
+inline VFVT& VFVT::operator=(VFVT const& other) {
+    if (this != &other) *this = VFVT(other);  // copied first: other may be nested in this value
+    return *this;
+}
+
+// The nested values are taken out level by level; each element destroyed
+// here holds no vector of its own any more.
+inline VFVT::~VFVT() {
+    if (vector.empty()) return;
+    std::vector<VFVT> pending = std::move(vector);
+    while (!pending.empty()) {
+        std::vector<VFVT> inner = std::move(pending.back().vector);
+        pending.pop_back();
+        if (pending.empty()) {
+            pending = std::move(inner);
+            continue;
+        }
+        try {
+            pending.reserve(pending.size() + inner.size());
+        } catch (std::bad_alloc const&) {
+            continue;  // without memory, `inner` takes its elements along, each taking itself apart the same way
+        }
+        for (VFVT& v : inner) pending.push_back(std::move(v));
+    }
+}
 
 class VFDT {
 public:

@@ -1,4 +1,6 @@
 // The velk-host command: files, standard input, exit status, help.
+#include "host_test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -98,6 +100,28 @@ TEST(VelkHostCommand, TheEndOfAScriptReleasesALongChainOfLinkedNodes) {
     Result const r = velkHost(writeScript("chain_kept.vh", longChain));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "100000 (int32)\n");
+}
+
+// A shared chain, each object the "child" or the one "children" element of
+// the next, cleared or only left at the end: it goes without a recursion per
+// object when its last owner, the shared registry, lets its head go.  The
+// chain is longer than a recursive destruction survives in either build.
+TEST(VelkHostCommand, ClearAndTheEndReleaseLongSharedChains) {
+    int const length = host_test::kSanitized ? 40000 : 200000;
+    struct Case {
+        char const* classId;
+        char const* link;
+        char const* end;
+    };
+    for (Case const c : {Case{"velk_factory.StdSharedBase", "a.child = b", "clear\n"},
+                         Case{"velk_factory.SharedBase", "a.children = b", ""}}) {
+        SCOPED_TRACE(c.link);
+        std::string chain = std::string("a = ") + c.classId + "();\n";
+        for (int i = 1; i < length; ++i) chain += std::string("b = a;\na = ") + c.classId + "();\n" + c.link + ";\n";
+        Result const r = velkHost(writeScript("shared_chain.vh", chain + c.end + "1\n"));
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, "1\n");
+    }
 }
 
 }  // namespace

@@ -81,6 +81,33 @@ TEST(ScriptDisplay, EveryKindOfValueOnOneLine) {
     }
 }
 
+// {{...{1}...}}: cells nested up to 200 deep are shown; deeper ones are
+// refused with a script error, not by a recursion as deep as the cells.
+TEST(ScriptDisplay, CellsNestedTooDeeplyAreRefused) {
+    auto nested = [](std::size_t cells) {
+        Value v(zxh::createDoubleScalar(1));
+        for (std::size_t i = 0; i < cells; ++i) v = Value(cellOf(1, 1, {v.release()}));
+        return v;
+    };
+    auto const shown = [](std::size_t cells) {
+        std::string text = "1";
+        for (std::size_t i = 0; i < cells; ++i) text = "{" + text + "} (1x1 cell)";
+        return text;
+    };
+    EXPECT_EQ(display(nested(200).get()), shown(200));
+    for (std::size_t cells : {201, 100000}) {
+        SCOPED_TRACE(cells);
+        Value const v = nested(cells);
+        try {
+            display(v.get());
+            ADD_FAILURE() << "displayed";
+        } catch (...) {
+            EXPECT_EQ(errorLine(std::current_exception()),
+                      "error: velk-host:display: cells nested more than 200 deep are not displayed");
+        }
+    }
+}
+
 TEST(ScriptDisplay, ErrorsShowIdentifierAndText) {
     auto lineOf = [](auto const& thrown) {
         try {

@@ -53,6 +53,17 @@ TEST_F(HostileInput, PostfixChainsOfAHundredThousandLinksRunLinkByLink) {
     });
 }
 
+// c = {1}, then c = {c} a hundred thousand times: the cell is refused for
+// display, and released when cleared or at the end, without a recursion per level.
+TEST_F(HostileInput, ACellNestedInItselfIsNeitherShownNorReleasedLevelByLevel) {
+    std::string const nested = "c = {1};\n" + repeat("c = {c};\n", kLinks);
+    std::string const refused = "error: velk-host:display: cells nested more than 200 deep are not displayed\n";
+    expectTranscripts({
+        {"shown whole and three levels in, then released at the end", nested + "c\nc{1}{1}{1}\n", refused + refused},
+        {"cleared", nested + "clear\nc = {{1}}\n", "c = {{1} (1x1 cell)} (1x1 cell)\n"},
+    });
+}
+
 TEST_F(HostileInput, DottedChainsResolveInOnePass) {
     std::string const undefined = "nothing" + repeat(".x", kLinks);
     expectTranscripts({
@@ -90,11 +101,23 @@ TEST_F(HostileInput, ArgumentCountsAreCheckedBeforeTheArgumentsAreBuilt) {
     });
 }
 
-TEST_F(HostileInput, ObjectsOfAnotherVvmAreNotConcatenated) {
-    expectTranscripts({{"either order",
-                        "vvm 5\na = velk_factory.Adder(int32(1));\nvvm 6\nb = velk_factory.Adder(int32(2));\n[a, b]\n[b, a]\n[b, b];\n",
-                        "error: VELK:host:ForeignObject: Concatenation: element 1: the object belongs to another VVM.\n"
-                        "error: VELK:host:ForeignObject: Concatenation: element 2: the object belongs to another VVM.\n"}});
+// An object array and a cell alike refuse an object of another VVM, in
+// either position; objects of the current VVM join as before.
+TEST_F(HostileInput, ObjectsOfAnotherVvmAreNotJoined) {
+    std::string const twoVvms = "vvm 5\na = velk_factory.Adder(int32(1));\nvvm 6\nb = velk_factory.Adder(int32(2));\n";
+    expectTranscripts({
+        {"an object array, either order", twoVvms + "[a, b]\n[b, a]\n[b, b];\n",
+         "error: VELK:host:ForeignObject: Concatenation: element 1: the object belongs to another VVM.\n"
+         "error: VELK:host:ForeignObject: Concatenation: element 2: the object belongs to another VVM.\n"},
+        {"a cell, either order", twoVvms + "{a, b}\n{b, a}\n{b, b};\n",
+         "error: VELK:host:ForeignObject: Cell: element 1: the object belongs to another VVM.\n"
+         "error: VELK:host:ForeignObject: Cell: element 2: the object belongs to another VVM.\n"},
+        {"a cell row after row, object arrays inside (elements in column order)",
+         twoVvms + "vvm 5\naa = [a, a];\nvvm 6\nc = {b; [b, b]};\nsame(c{1}, b)\n{b, 1; aa, 2};\n",
+         "true\nerror: VELK:host:ForeignObject: Cell: element 2: the object belongs to another VVM.\n"},
+        {"a cell of another VVM's objects only", twoVvms + "vvm 5\n{b};\nc = {a};\nsame(c{1}, a)\n",
+         "error: VELK:host:ForeignObject: Cell: element 1: the object belongs to another VVM.\ntrue\n"},
+    });
 }
 
 TEST_F(HostileInput, PropertiesOfAClassNoLongerRegisteredAreRefused) {

@@ -72,15 +72,19 @@ TEST(Vvms, InstancesBelongToTheirVvm) {
             } catch (velk::EHostError const& e) {
                 EXPECT_EQ(e.GetBaseMsgID().key(), "ForeignObject");
             }
-            // Nor are objects of two VVMs joined into one array.
+            // Nor are objects of two VVMs joined into one array or one cell.
             Value local(omCreateVELKScalar(velk::COSClass::getClass(id("Home"))->createInstance()));
-            for (auto const& items : {std::vector<Value>{local, object}, std::vector<Value>{object, local}}) {
-                try {
-                    Value::concatenateObjects(1, 2, items);
-                    ADD_FAILURE() << "a concatenation with another VVM's object must be refused";
-                } catch (velk::EHostError const& e) {
-                    EXPECT_EQ(e.GetBaseMsgID().key(), "ForeignObject");
+            using Join = Value (*)(std::size_t, std::size_t, std::vector<Value> const&);
+            for (Join join : {&Value::concatenateObjects, &Value::cell}) {
+                for (auto const& items : {std::vector<Value>{local, object}, std::vector<Value>{object, local}}) {
+                    try {
+                        join(1, 2, items);
+                        ADD_FAILURE() << "joining another VVM's object must be refused";
+                    } catch (velk::EHostError const& e) {
+                        EXPECT_EQ(e.GetBaseMsgID().key(), "ForeignObject");
+                    }
                 }
+                EXPECT_EQ(join(1, 2, {local, local}).numberOfElements(), 2u);
             }
             Value moved = std::move(object);  // released here, while "elsewhere" is current
             moved = Value();

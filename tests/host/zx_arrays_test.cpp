@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zx = velk_host::zx;
@@ -211,6 +212,46 @@ TEST_F(ZxArrays, CopiesOfCells) {
     cell = from_vopsal(nullptr);
     EXPECT_EQ(zx::charText(zx::cellElement(shared, 0)), u"x");
     destroyArray(shared);
+}
+
+// c = {1}, then c = {c} again and again: a cell nested a million deep is
+// copied and freed in a loop, without a recursion per level.  A level held
+// elsewhere too survives the release of those around it, with what it holds.
+TEST_F(ZxArrays, CellsNestedAMillionDeepAreCopiedAndFreedWhole) {
+    constexpr std::size_t kDepth = 1000000;
+    std::size_t const before = zx::liveArrays();
+    from_vopsal c(zxCreateCellMatrix(1, 1));
+    zxSetCell(c.get(), 0, zx::createDoubleScalar(1));
+    zxArray* middle = nullptr;
+    for (std::size_t level = 1; level < kDepth; ++level) {
+        from_vopsal outer(zxCreateCellMatrix(1, 1));
+        zxSetCell(outer.get(), 0, c.release());
+        c = std::move(outer);
+        if (level == kDepth / 2) middle = c.get();
+    }
+    EXPECT_EQ(zx::liveArrays(), before + kDepth + 1);  // the cells and the number
+    // The number at the bottom, reached in a loop.
+    auto const innermost = [](zxArray const* a) {
+        std::size_t cells = 0;
+        for (; zxGetClassID(a) == zxCELL_CLASS; a = zx::cellElement(a, 0)) ++cells;
+        return std::pair{cells, zx::numericElement(a, 0)};
+    };
+    {
+        from_vopsal deep(zxCreateDeepCopy(c.get()));
+        EXPECT_EQ(zx::liveArrays(), before + 2 * (kDepth + 1));
+        EXPECT_EQ(innermost(deep.get()), std::pair(kDepth, 1.0));
+        EXPECT_EQ(middle->refCount, 0u);  // every level copied, none shared
+        from_vopsal shared(zxCreateSharedDataCopy(c.get()));
+        EXPECT_EQ(zx::liveArrays(), before + 2 * (kDepth + 1) + 1);
+    }
+    EXPECT_EQ(zx::liveArrays(), before + kDepth + 1);
+
+    zx::addReference(middle);
+    c = from_vopsal(nullptr);
+    EXPECT_EQ(zx::liveArrays(), before + kDepth / 2 + 2);  // the middle level and what it holds
+    EXPECT_EQ(innermost(middle), std::pair(kDepth / 2 + 1, 1.0));
+    destroyArray(middle);
+    EXPECT_EQ(zx::liveArrays(), before);
 }
 
 TEST_F(ZxArrays, CopiesOfNumbersAreIndependent) {

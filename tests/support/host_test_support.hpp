@@ -24,6 +24,15 @@ namespace host_test {
 
 inline velk_host::Runtime& rt() { return velk_host::Runtime::instance(); }
 
+// Whether this program runs under the address sanitizer, whose larger stack
+// frames overflow several times sooner: tests of deep data size their data
+// to overflow a recursive walk in either build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 using Counters = velk_host::Runtime::Counters;
 
 // What a fixture does with the module before its test runs.

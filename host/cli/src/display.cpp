@@ -89,10 +89,16 @@ std::string objectsText(zxArray const* a) {
     return s + ">";
 }
 
-std::string elementText(zxArray const* a, std::uint32_t id, std::size_t i) {
+// Cells nested deeper than this are not shown: each level would take a frame
+// of the recursion below and repeat the text of the levels inside it.
+constexpr int kMaxCellDepth = 200;
+
+std::string displayAt(zxArray const* a, int depth);
+
+std::string elementText(zxArray const* a, std::uint32_t id, std::size_t i, int depth) {
     switch (id) {
     case zxCHAR_CLASS: return quoted(fl::i18n::ustring_to_utf8(std::u16string(1, zxh::charText(a)[i])), '\'');
-    case zxCELL_CLASS: return display(zxh::cellElement(a, i));
+    case zxCELL_CLASS: return displayAt(zxh::cellElement(a, i), depth + 1);
     case zxSTRING_CLASS: {
         auto const s = zxh::stringElement(a, i);
         return s ? quoted(fl::i18n::ustring_to_utf8(*s), '"') : "<missing>";
@@ -101,12 +107,8 @@ std::string elementText(zxArray const* a, std::uint32_t id, std::size_t i) {
     }
 }
 
-}  // namespace
-
-std::string formatDouble(double v) { return shortest(v); }
-std::string formatSingle(float v) { return shortest(v); }
-
-std::string display(zxArray const* a) {
+// The display of a value that `depth` cells hold one inside the other.
+std::string displayAt(zxArray const* a, int depth) {
     if (!a) return "[] (0x0 double)";
     std::uint32_t const id = zxh::classId(a);
     if (id == zxOBJECT_CLASS) return objectsText(a);
@@ -117,19 +119,28 @@ std::string display(zxArray const* a) {
                           id == zxCELL_CLASS || id == zxSTRING_CLASS;
     if (!listable) return "<" + sizeText(a) + " " + cls + ">";
     if (n == 1 && zxh::dimensions(a).size() == 2) {
-        if (id == zxDOUBLE_CLASS || id == zxLOGICAL_CLASS || id == zxSTRING_CLASS) return elementText(a, id, 0);
+        if (id == zxDOUBLE_CLASS || id == zxLOGICAL_CLASS || id == zxSTRING_CLASS) return elementText(a, id, 0, depth);
         if (isNumericClass(id)) return numberText(a, id, 0) + " (" + cls + ")";
     }
     // By rows: elements of a row separated by ", ", rows by "; ".
     bool const cell = id == zxCELL_CLASS;
+    if (cell && depth >= kMaxCellDepth)
+        throw ScriptError("display", "cells nested more than " + std::to_string(kMaxCellDepth) + " deep are not displayed");
     std::string s = cell ? "{" : "[";
     std::uint64_t const rows = rowCount(a);
     std::uint64_t const cols = rows ? n / rows : 0;
     for (std::uint64_t r = 0; r < rows; ++r)
         for (std::uint64_t c = 0; c < cols; ++c)
-            s += (c ? ", " : r ? "; " : "") + elementText(a, id, c * rows + r);
+            s += (c ? ", " : r ? "; " : "") + elementText(a, id, c * rows + r, depth);
     return s + (cell ? "}" : "]") + " (" + sizeText(a) + " " + cls + ")";
 }
+
+}  // namespace
+
+std::string formatDouble(double v) { return shortest(v); }
+std::string formatSingle(float v) { return shortest(v); }
+
+std::string display(zxArray const* a) { return displayAt(a, 0); }
 
 std::string errorLine(std::exception_ptr error) {
     try {

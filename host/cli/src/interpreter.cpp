@@ -497,12 +497,7 @@ Value Interpreter::cellLiteral(std::vector<std::vector<ExprPtr>> const& rows) {
         if (rows[r].size() != n) throw ScriptError("concatenate", "the rows of {...} differ in length");
         for (std::size_t c = 0; c < n; ++c) items[c * m + r] = value(*rows[r][c]);
     }
-    Value out(matrix::zxCreateCellMatrix(m, n));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        Value copy = items[i];
-        matrix::zxSetCell(out.get(), i, copy.release());
-    }
-    return out;
+    return Value::cell(m, n, items);
 }
 
 // x(i): element i (from 1) as a 1-by-1 array; x{i}: element i of a cell.

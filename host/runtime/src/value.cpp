@@ -24,6 +24,16 @@ void requireScalar(zxArray const* a) {
     if (!isNumericOrLogical(zx::classId(a)) || zx::numberOfElements(a) != 1)
         throw valueError("The value is not a numeric or logical scalar (it is a " + zx::className(a) + ").");
 }
+
+// Refuses element `index` (from 0) of a joined value when it holds an object
+// of another VVM than the current one; `what` names the joining.
+void refuseForeignObjects(VvmObjects& vvmObjects, zxArray const* a, std::size_t index, char const* what) {
+    zx::ObjectElements const elements = zx::objectElements(a);
+    for (std::uint64_t i = 0; i < elements.count; ++i)
+        if (InstanceImpl const* inst = asInstance(elements.slots[i]); inst && inst->owner() != &vvmObjects)
+            throw velk::EHostError(velk::HostMsgID("ForeignObject", std::string(what) + ": element " + std::to_string(index + 1) +
+                                                                        ": the object belongs to another VVM."));
+}
 }  // namespace
 
 Value::Value(Value const& other) : a_(other.a_) {
@@ -62,10 +72,8 @@ Value Value::concatenateObjects(std::size_t m, std::size_t n, std::vector<Value>
         if (!omIsVELK(a) || zx::numberOfElements(a) != 1)
             throw velk::EHostError(velk::HostMsgID("NotAnObject", "Concatenation joins single objects; element " + std::to_string(i + 1) +
                                                                       " is " + (a ? "a " + zx::className(a) : std::string("no value")) + "."));
+        refuseForeignObjects(vvmObjects, a, i, "Concatenation");
         velk::COSInterface const* o = cosiGetArrayElement(a, 0);
-        if (InstanceImpl const* inst = asInstance(o); inst && inst->owner() != &vvmObjects)
-            throw velk::EHostError(velk::HostMsgID(
-                "ForeignObject", "Concatenation: element " + std::to_string(i + 1) + ": the object belongs to another VVM."));
         velk::COSClass const* cls = o ? o->getClass() : nullptr;
         classes.push_back(cls ? cls->getClassID() : omGetArrayClassID(a));
     }
@@ -81,6 +89,20 @@ Value Value::concatenateObjects(std::size_t m, std::size_t n, std::vector<Value>
             throw velk::EHostError(velk::HostMsgID(
                 "NoCommonClass", "Objects of the classes '" + classes[0].str() + "' and '" + cls.str() +
                                      "' cannot be concatenated: they have no common superclass."));
+    return out;
+}
+
+Value Value::cell(std::size_t m, std::size_t n, std::vector<Value> const& items) {
+    if (items.size() != m * n)
+        throw valueError("A cell of " + std::to_string(m) + "x" + std::to_string(n) + " needs " + std::to_string(m * n) +
+                         " values, not " + std::to_string(items.size()) + ".");
+    VvmObjects& vvmObjects = vvm::objects();
+    for (std::size_t i = 0; i < items.size(); ++i) refuseForeignObjects(vvmObjects, items[i].get(), i, "Cell");
+    Value out(matrix::zxCreateCellMatrix(m, n));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Value copy = items[i];
+        matrix::zxSetCell(out.get(), i, copy.release());
+    }
     return out;
 }
 

@@ -23,6 +23,7 @@
 #include <span>
 #include <type_traits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace velk_host::zx {
@@ -52,6 +53,7 @@ struct HostArray : zxArray_tag {
     int scope = -1;
     Dims extents;  // storage behind dimsPtr for the extent-array form
     OpaquePart opaquePart;
+    HostArray* nextToFree = nullptr;  // the list of arrays freeArray still has to free
 };
 
 HostArray* impl(zxArray* a) { return static_cast<HostArray*>(a); }
@@ -181,7 +183,11 @@ HostArray* newArray(std::uint32_t classId, Extents dims, Kind kind, bool inlineT
     return a;
 }
 
+void freeCells(HostArray* first);
+
+// Frees an array whose last reference went, with what it alone holds.
 void freeArray(HostArray* a) {
+    if (a->classId == zxCELL_CLASS) return freeCells(a);
     std::uint64_t const n = elementCount(a);
     switch (kindOf(a)) {
         case Kind::Object: {
@@ -195,20 +201,41 @@ void freeArray(HostArray* a) {
             break;
         }
         case Kind::String: a->opaquePart.strings.reset(); break;
-        case Kind::Plain:
-            if (a->classId == zxCELL_CLASS) {
-                auto** elements = static_cast<zxArray**>(a->data);
-                for (std::uint64_t i = 0; i < n; ++i) {
-                    zxArray* e = elements[i];
-                    elements[i] = nullptr;
-                    matrix::destroyArray(e);
-                }
-            }
-            break;
+        case Kind::Plain: break;
     }
     if (a->data != a->smallData) std::free(a->data);
     delete a;
     liveArrayCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Frees a cell and the elements that go with it.  The cells among them join
+// a list of cells still to free, linked through the cells themselves, so
+// that cells nested to any depth are freed in one loop, without recursion
+// and without allocating.
+void freeCells(HostArray* first) {
+    HostArray* pending = first;
+    first->nextToFree = nullptr;
+    while (HostArray* cell = pending) {
+        pending = cell->nextToFree;
+        std::uint64_t const n = elementCount(cell);
+        auto** elements = static_cast<zxArray**>(cell->data);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            zxArray* const e = elements[i];
+            elements[i] = nullptr;
+            if (!e) continue;
+            if (e->refCount > 0) {
+                --e->refCount;  // held elsewhere too: only this reference goes
+            } else if (e->classId == zxCELL_CLASS) {
+                impl(e)->nextToFree = pending;
+                pending = impl(e);
+            } else {
+                freeArray(impl(e));
+            }
+        }
+        if (cell->data != cell->smallData) std::free(cell->data);
+        delete cell;
+        liveArrayCount.fetch_sub(1, std::memory_order_relaxed);
+    }
 }
 
 // Destroys a half-built array when a copy fails part-way.
@@ -236,8 +263,9 @@ HostArray* newStringValue(boost::intrusive_ptr<StringArray> strings) {
     return a;
 }
 
-zxArray* copyArray(zxArray const* src, bool deep) {
-    if (!src) return nullptr;
+// A copy of one array; the elements of a cell are left empty (copyArray
+// fills them).
+zxArray* copyOne(zxArray const* src, bool deep) {
     HostArray const* s = impl(src);
     Extents const dims = realDims(src);
     std::uint64_t const n = product(dims);
@@ -272,24 +300,40 @@ zxArray* copyArray(zxArray const* src, bool deep) {
     }
     bool const inlineTwo = (src->flags & zxFLAG_TWO_DIMS) != 0;
     HostArray* a = newArray(src->classId, dims, Kind::Plain, inlineTwo);
-    if (src->classId == zxCELL_CLASS) {
-        ArrayGuard guard{a};
-        auto** from = static_cast<zxArray**>(s->data);
-        auto** to = static_cast<zxArray**>(a->data);
-        for (std::uint64_t i = 0; i < n; ++i) {
-            if (!from[i]) continue;
-            if (deep) {
-                to[i] = copyArray(from[i], true);
-            } else {
-                addReference(from[i]);
-                to[i] = from[i];
-            }
-        }
-        return guard.release();
-    }
+    if (src->classId == zxCELL_CLASS) return a;
     std::size_t const bytes = static_cast<std::size_t>(n) * elementSize(src->classId);
     if (bytes) std::memcpy(a->data, s->data, bytes);
     return a;
+}
+
+// A shared copy holds the elements of a cell, one more reference each; a deep
+// copy copies them, and the cells among them in turn.  Nested cells are
+// copied through a list of the cells still to fill, not by recursion.
+zxArray* copyArray(zxArray const* src, bool deep) {
+    if (!src) return nullptr;
+    zxArray* const top = copyOne(src, deep);
+    if (src->classId != zxCELL_CLASS) return top;
+    ArrayGuard guard{top};  // frees what was copied so far when a copy fails
+    std::vector<std::pair<zxArray const*, zxArray*>> cells{{src, top}};
+    while (!cells.empty()) {
+        auto const [fromCell, toCell] = cells.back();
+        cells.pop_back();
+        std::uint64_t const n = elementCount(fromCell);
+        auto** from = static_cast<zxArray**>(fromCell->data);
+        auto** to = static_cast<zxArray**>(toCell->data);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            zxArray* const e = from[i];
+            if (!e) continue;
+            if (!deep) {
+                addReference(e);
+                to[i] = e;
+                continue;
+            }
+            to[i] = copyOne(e, true);
+            if (e->classId == zxCELL_CLASS) cells.emplace_back(e, to[i]);
+        }
+    }
+    return guard.release();
 }
 
 // The text of a char array, or of a 1-by-1 string array with a present element.

@@ -146,5 +146,50 @@ TYPED_TEST(SharedLifecycle, TheVvmTakesItsHoldersObjectsAlong) {
     EXPECT_EQ(rt().counters().releaseErrors, this->before_.releaseErrors);
 }
 
+// A chain, each object owning the one made before it as its "child" or as
+// its one "children" element, goes in constant stack depth whoever lets its
+// head go: the host's last handle, the VVM's end while the host still holds
+// the head, or the VVM's end while a holder keeps it.  Each chain is longer
+// than a recursive destruction survives, in its own VVM.
+enum class ChainEnd { LastHandle, HostAtTheVvmsEnd, HolderAtTheVvmsEnd };
+
+template <class Form>
+class LongSharedChain : public SharedTest<Form> {
+protected:
+    void expectEveryObjectGoes(ChainEnd end) {
+        std::size_t const length = host_test::kSanitized ? 100000 : 200000;
+        int const mine = rt().currentVvm();
+        for (char const* link : {"child", "children"}) {
+            SCOPED_TRACE(link);
+            int const vvm = rt().createVvm();
+            rt().switchVvm(vvm);
+            rt().initializeModule();
+            std::size_t const gone = this->destroyed();
+            Value head = this->base();
+            for (std::size_t i = 1; i < length; ++i) {
+                Value next = this->base();
+                rt().setProperty(next, link, std::string(link) == "child" ? head : Value::concatenateObjects(1, 1, {head}));
+                head = std::move(next);
+            }
+            EXPECT_EQ(this->destroyed(), gone);  // each object is owned by the next one
+            if (end == ChainEnd::HolderAtTheVvmsEnd) this->call(head, "setSharedBasePtr", {head});
+            if (end != ChainEnd::HostAtTheVvmsEnd) head = Value();
+            EXPECT_EQ(this->destroyed(), end == ChainEnd::LastHandle ? gone + length : gone);
+            rt().switchVvm(mine);
+            rt().destroyVvm(vvm);
+            EXPECT_EQ(this->destroyed(), gone + length);
+            head = Value();  // the shell the host kept for this handle
+        }
+        EXPECT_EQ(this->liveInstances(), 0u);
+    }
+};
+TYPED_TEST_SUITE(LongSharedChain, Forms, FormNames);
+
+TYPED_TEST(LongSharedChain, GoesWithTheLastHandle) { this->expectEveryObjectGoes(ChainEnd::LastHandle); }
+TYPED_TEST(LongSharedChain, GoesWithTheVvmWhileTheHostHoldsItsHead) { this->expectEveryObjectGoes(ChainEnd::HostAtTheVvmsEnd); }
+TYPED_TEST(LongSharedChain, GoesWithTheVvmWhileAHolderKeepsItsHead) {
+    this->expectEveryObjectGoes(ChainEnd::HolderAtTheVvmsEnd);
+}
+
 }  // namespace
 }  // namespace shared_tests

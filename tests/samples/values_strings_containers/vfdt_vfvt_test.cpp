@@ -2,7 +2,10 @@
 // and a value class that is copied every time it crosses.
 #include "sample_fixture.hpp"
 
+#include "values_strings_containers/vfdt_vfvt.hpp"
+
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -199,6 +202,57 @@ TEST_F(VfdtVfvtTest, VectorIsCopiedDeeplyBothWays) {
     set(elementOf(read, 0), "x", Value::of<std::int32_t>(-1));
     EXPECT_EQ(xsOf(get(v, "vector")), (std::vector<std::int64_t>{1, 2, 3}));
     EXPECT_NE(get(v, "vector").object(0).get(), read.object(0).get());
+}
+
+// A VFVT nested in itself 100 000 deep (v.vector = v, again and again)
+// crosses whole both ways and is destroyed whole, each in a loop.  It is
+// built natively in a host object's storage: through the host, each level
+// would copy all the levels below it.
+TEST_F(VfdtVfvtTest, ValuesNestedAHundredThousandDeepAreCopiedAndDestroyedWhole) {
+    constexpr std::int64_t kDepth = 100000;
+    // The number of levels of a value whose x counts down by one a level, or
+    // -1 for a value of another shape.
+    auto const levels = [](void const* native) -> std::int64_t {
+        auto const* v = static_cast<VFVT const*>(native);
+        std::int64_t n = 1;
+        for (; !v->vector.empty(); ++n, v = &v->vector.front())
+            if (v->vector.size() != 1 || v->vector.front().x != v->x - 1) return -1;
+        return n;
+    };
+    // Bytes the heap has handed out and not got back (0 where a sanitizer
+    // keeps the heap; its leak check covers these runs).
+    auto const heapInUse = [] { return mallinfo2().uordblks; };
+    std::size_t const heap = heapInUse();
+    {
+        Value const v = makeVFVT();
+        auto* const native = static_cast<VFVT*>(v.nativePointer(kVFVT));
+        ASSERT_NE(native, nullptr);
+        native->x = 0;
+        for (std::int32_t x = 1; x < kDepth; ++x) {
+            VFVT outer;
+            outer.x = x;
+            outer.vector.push_back(std::move(*native));
+            *native = std::move(outer);
+        }
+        ASSERT_EQ(levels(native), kDepth);
+
+        Value const w = makeVFVT(static_cast<std::int32_t>(kDepth - 1));
+        set(w, "vector", get(v, "vector"));  // copied out, then in
+        EXPECT_EQ(levels(w.nativePointer(kVFVT)), kDepth);
+        Value const d = makeVFDT();
+        set(d, "vfvt", v);
+        EXPECT_EQ(levels(get(d, "vfvt").nativePointer(kVFVT)), kDepth);
+        set(d, "vfvt", makeVFVT());  // the copy held before goes
+        EXPECT_EQ(levels(get(d, "vfvt").nativePointer(kVFVT)), 1);
+
+        VFVT copy = *native;
+        EXPECT_EQ(levels(&copy), kDepth);
+        copy = copy.vector.front();  // from a value nested in the one assigned
+        EXPECT_EQ(levels(&copy), kDepth - 1);
+        EXPECT_EQ(levels(native), kDepth);
+    }
+    EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
+    EXPECT_LT(heapInUse(), heap + kDepth * sizeof(VFVT)) << "nested values were not destroyed";
 }
 
 TEST_F(VfdtVfvtTest, EmptyOrNoVectorEmpties) {

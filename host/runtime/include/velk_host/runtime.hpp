@@ -48,6 +48,10 @@ public:
     // classes differ).  Objects without a common class are a host error
     // ("NoCommonClass"); so is anything but a 1-by-1 object array.
     static Value concatenateObjects(std::size_t m, std::size_t n, std::vector<Value> const& items);
+    // {a, b; c, d}: an m-by-n cell holding the values given (column order; a
+    // null value leaves its element empty).  A value holding an object of
+    // another VVM is refused ("ForeignObject"), as concatenateObjects refuses it.
+    static Value cell(std::size_t m, std::size_t n, std::vector<Value> const& items);
 
     zxArray* get() const noexcept { return a_; }
     zxArray* release() noexcept {
