@@ -237,8 +237,14 @@ private:
     }
 
     void dispatch(std::uint8_t op) {
-        if (trace()) std::fprintf(stderr, "velk_fuzz: step %u, pool %zu\n", op % 13u, pool_.size());
-        switch (op % 13) {
+        if (trace()) std::fprintf(stderr, "velk_fuzz: step %u, pool %zu\n", op, pool_.size());
+        // The rarest operation on the top bytes, so that the seed corpus
+        // keeps the meaning of the others.
+        if (op >= 0xFC) {
+            terminate();
+            return;
+        }
+        switch (op % 12) {
             case 0:
             case 1: keep(makeValue(2)); break;
             case 2: construct(); break;
@@ -251,7 +257,6 @@ private:
             case 9: rawInvoke(); break;
             case 10: invalidate(); break;
             case 11: drop(); break;
-            case 12: terminate(); break;
         }
     }
 
@@ -435,7 +440,8 @@ private:
             if (!available.empty() && b_.below(4) != 0) e = available[b_.below(available.size())];
         // The array's class: the class of an element (homogeneous) or any class.
         std::string cls;
-        if (!elements.empty() && elements[0] && b_.below(2))
+        // (An object whose VVM or module is gone may have no class.)
+        if (!elements.empty() && elements[0] && elements[0]->getClass() && b_.below(2))
             cls = elements[0]->getClass()->getClassID().str();
         else
             cls = anyClassId();
