@@ -5,14 +5,14 @@
 #
 #   fuzz/run.sh [SECONDS] [LIBFUZZER OPTIONS...]     default: 60 seconds
 #
-# Three steps, each a failure on a crash, a sanitizer report or a leak:
+# Two steps, each a failure on a crash, a sanitizer report or a leak:
 #   1. replay: every seed input once (-runs=0), each checked for leaks;
 #   2. fuzz:   SECONDS of mutation from the seed and working corpora.  The
 #              leak check runs at the end of the run rather than after each
 #              input: most inputs keep native objects on purpose (suppressed),
-#              and libFuzzer would scan the whole heap after each of them;
-#   3. replay: the working corpus once more, each input checked for leaks, so
-#              that a leak found at the end of step 2 has its input.
+#              and libFuzzer would scan the whole heap after each of them.
+#              When it fails, the working corpus is replayed with a leak check
+#              per input, so that a leak found at the end has its input.
 # New inputs go to the build folder's working corpus (fuzz/corpus/ itself is
 # only read); a failing input is written to the build folder's artifacts/
 # folder and the script exits non-zero.  The build folder is build/fuzz, or
@@ -41,9 +41,10 @@ rm -rf "$build/replay"/*
 "${fuzz[@]}" -runs=0 "$@" "$build/replay" "$root/fuzz/corpus"
 
 echo "== fuzz: $seconds s of mutation (working corpus $build/corpus)"
-"${fuzz[@]}" -max_total_time="$seconds" -detect_leaks=0 "$@" "$build/corpus" "$root/fuzz/corpus"
-
-echo "== fuzz: replay of the working corpus"
-rm -rf "$build/replay"/*
-"${fuzz[@]}" -runs=0 "$@" "$build/replay" "$build/corpus"
+if ! "${fuzz[@]}" -max_total_time="$seconds" -detect_leaks=0 "$@" "$build/corpus" "$root/fuzz/corpus"; then
+  echo "== fuzz: replay of the working corpus, each input checked for leaks (to find a leak's input)"
+  rm -rf "$build/replay"/*
+  "${fuzz[@]}" -runs=0 "$@" "$build/replay" "$build/corpus" || true
+  exit 1
+fi
 echo "== fuzz: clean"
