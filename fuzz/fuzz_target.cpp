@@ -4,10 +4,12 @@
 // dispatch and raw invoke on prepared slots.
 //
 // Each input runs in a VVM of its own, which is destroyed at the end; the
-// host's counters of arrays, text buffers and descriptors must then be back
-// where they were.  Exceptions of the host family and standard exceptions
-// are expected outcomes; any other exception, a crash, a sanitizer report or
-// a leak is a failure.
+// host's counters of arrays, text buffers, instances and descriptors must
+// then be back where they were, and no release may have failed.  Exceptions
+// of the host's user family and standard exceptions are expected outcomes
+// (the host's out-of-memory error too: allocations are bounded, see below);
+// an internal error of the host, any other exception, a crash, a sanitizer
+// report or a leak is a failure.
 //
 // The input is a little program: each step reads an operation byte and the
 // bytes that operation needs; a value pool (at most kPoolSize values) holds
@@ -200,7 +202,8 @@ T interestingInteger(Bytes& b) {
 
 class Session {
 public:
-    Session(Catalogue const& catalogue, Bytes& bytes) : cat_(catalogue), b_(bytes) {}
+    // vvm: the input's VVM, which a step may replace.
+    Session(Catalogue const& catalogue, Bytes& bytes, int& vvm) : cat_(catalogue), b_(bytes), vvm_(vvm) {}
 
     void run() {
         for (std::size_t step = 0; step < kMaxSteps && !b_.empty(); ++step) {
@@ -218,6 +221,11 @@ private:
     void guarded(F&& f) {
         try {
             f();
+        } catch (foundation::core::except::BadAllocException const& e) {
+            if (trace()) std::fprintf(stderr, "velk_fuzz:   -> out of memory: %s\n", e.what());
+        } catch (foundation::core::except::IInternalException const& e) {
+            std::fprintf(stderr, "velk_fuzz: an internal error of the host: %s\n", e.what());
+            std::abort();
         } catch (foundation::core::except::IException const& e) {
             if (trace()) std::fprintf(stderr, "velk_fuzz:   -> host exception: %s\n", e.what());
         } catch (std::exception const& e) {
@@ -229,7 +237,13 @@ private:
     }
 
     void dispatch(std::uint8_t op) {
-        if (trace()) std::fprintf(stderr, "velk_fuzz: step %u, pool %zu\n", op % 12u, pool_.size());
+        if (trace()) std::fprintf(stderr, "velk_fuzz: step %u, pool %zu\n", op, pool_.size());
+        // The rarest operation on the top bytes, so that the seed corpus
+        // keeps the meaning of the others.
+        if (op >= 0xFC) {
+            terminate();
+            return;
+        }
         switch (op % 12) {
             case 0:
             case 1: keep(makeValue(2)); break;
@@ -243,6 +257,35 @@ private:
             case 9: rawInvoke(); break;
             case 10: invalidate(); break;
             case 11: drop(); break;
+        }
+    }
+
+    // Ends the module or the VVM while the pool's objects live; the steps
+    // after it go on using them.  The module, terminated in the input's VVM,
+    // is sometimes initialized again; a VVM torn down is replaced by a new
+    // one (the module initialized in it), so that later steps call objects
+    // of a VVM that is gone beside objects of a live one.
+    void terminate() {
+        switch (b_.below(3)) {
+            case 0:
+                if (trace()) std::fprintf(stderr, "velk_fuzz:   terminate the module\n");
+                rt().terminateModule();
+                break;
+            case 1:
+                if (trace()) std::fprintf(stderr, "velk_fuzz:   terminate and initialize the module\n");
+                rt().terminateModule();
+                rt().initializeModule();
+                break;
+            default: {
+                if (trace()) std::fprintf(stderr, "velk_fuzz:   destroy the VVM\n");
+                restoreDetached();  // the teardown releases them with their native objects
+                int const next = rt().createVvm();
+                rt().switchVvm(next);
+                rt().destroyVvm(vvm_);
+                vvm_ = next;
+                rt().initializeModule();
+                break;
+            }
         }
     }
 
@@ -397,7 +440,8 @@ private:
             if (!available.empty() && b_.below(4) != 0) e = available[b_.below(available.size())];
         // The array's class: the class of an element (homogeneous) or any class.
         std::string cls;
-        if (!elements.empty() && elements[0] && b_.below(2))
+        // (An object whose VVM or module is gone may have no class.)
+        if (!elements.empty() && elements[0] && elements[0]->getClass() && b_.below(2))
             cls = elements[0]->getClass()->getClassID().str();
         else
             cls = anyClassId();
@@ -723,6 +767,7 @@ private:
 
     Catalogue const& cat_;
     Bytes& b_;
+    int& vvm_;
     std::vector<Value> pool_;
     std::vector<Detached> detached_;
 };
@@ -739,6 +784,8 @@ void checkCounters(Runtime::Counters const& before, Runtime::Counters const& aft
     };
     Row const rows[] = {
         {"live arrays", before.liveArrays, after.liveArrays},
+        {"live instances", before.liveInstances, after.liveInstances},
+        {"release errors", before.releaseErrors, after.releaseErrors},
         {"live text buffers", before.liveBuffers, after.liveBuffers},
         {"live method infos", before.liveMethodInfos, after.liveMethodInfos},
         {"live class infos", before.liveClassInfos, after.liveClassInfos},
@@ -780,7 +827,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     Runtime& rt = Runtime::instance();
     rt.setRequiredContextActive(true);
     Runtime::Counters const before = rt.counters();
-    int const vvm = rt.createVvm();
+    int vvm = rt.createVvm();
     rt.switchVvm(vvm);
     try {
         rt.initializeModule();
@@ -788,7 +835,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         // keeps every object a registry entry names, on purpose (they would
         // show up as leaks).
         Bytes bytes(data, size);
-        Session(*catalogue, bytes).run();
+        Session(*catalogue, bytes, vvm).run();
+    } catch (foundation::core::except::BadAllocException const&) {
+    } catch (foundation::core::except::IInternalException const& e) {
+        std::fprintf(stderr, "velk_fuzz: an internal error of the host: %s\n", e.what());
+        std::abort();
     } catch (foundation::core::except::IException const&) {
     } catch (std::exception const&) {
     }

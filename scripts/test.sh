@@ -29,9 +29,10 @@ fi
 echo "== all tests passed in both presets"
 
 # --- fuzzing ------------------------------------------------------------------
-# The fuzz target (clang, ASan + UBSan + libFuzzer, build/fuzz) for 60 seconds
-# on fuzz/corpus/; a crash, a sanitizer report or a leak fails the command.
-echo "== fuzz: 60 seconds"
+# The fuzz target (clang, ASan + UBSan + libFuzzer, build/fuzz): a replay of
+# fuzz/corpus/, then 60 seconds of mutation; a crash, a sanitizer report or a
+# leak fails the command.
+echo "== fuzz: replay of the seed corpus, then 60 seconds of mutation"
 if ! bash fuzz/run.sh 60; then
   echo "== fuzz FAILED (the failing input is in build/fuzz/artifacts/)" >&2
   exit 1

@@ -98,6 +98,8 @@ public:
         firstObject(in[0].array());
 
         velk::COSClass* cls = velk::COSClass::getClass(classId_);
+        if (!cls)  // the module was terminated in this VVM while the object lived
+            velk::factory::throwFailToConstructException("The class 'velk_factory.CppClass' is not registered.");
         auto object = std::make_unique<std::int32_t>(value);
         velk::COSInterfacePtr instance = cls->createInstance();
         cls->initializeInstance(instance);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -17,10 +18,14 @@ struct Result {
     std::string output;  // standard output only
 };
 
-// Every file gets a name of its own: ctest runs these tests in parallel processes.
+// Every file gets a name of its own (ctest runs these tests in parallel
+// processes), in the build tree's scratch folder rather than the system's
+// temporary one.
 std::string uniquePath(std::string const& name) {
     static int counter = 0;
-    return testing::TempDir() + "velk_host_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + "_" + name;
+    std::filesystem::create_directories(VELK_TEST_SCRATCH_DIR);
+    return std::string(VELK_TEST_SCRATCH_DIR) + "/velk_host_" + std::to_string(::getpid()) + "_" +
+           std::to_string(++counter) + "_" + name;
 }
 
 Result velkHost(std::string const& arguments, std::string const& input = "") {
@@ -37,19 +42,26 @@ Result velkHost(std::string const& arguments, std::string const& input = "") {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-std::string writeScript(std::string const& name, std::string const& text) {
-    std::string const path = uniquePath(name);
-    std::ofstream(path) << text;
-    return path;
-}
+// A script file, removed when the test is done with it.
+class Script {
+public:
+    Script(std::string const& name, std::string const& text) : path_(uniquePath(name)) { std::ofstream(path_) << text; }
+    ~Script() { std::remove(path_.c_str()); }
+    Script(Script const&) = delete;
+    Script& operator=(Script const&) = delete;
+    std::string const& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 TEST(VelkHostCommand, RunsEachFileInOrderAndReportsAnyError) {
-    std::string const good = writeScript("good.vh", "a = velk_factory.Adder(2, 3);\na.getSum()\n");
-    std::string const bad = writeScript("bad.vh", "x = 1\nnope\ny = 2\n");
-    Result r = velkHost(good + " " + good);
+    Script const good("good.vh", "a = velk_factory.Adder(2, 3);\na.getSum()\n");
+    Script const bad("bad.vh", "x = 1\nnope\ny = 2\n");
+    Result r = velkHost(good.path() + " " + good.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "5 (int32)\n5 (int32)\n");
-    r = velkHost(bad + " " + good);
+    r = velkHost(bad.path() + " " + good.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output,
               "x = 1\nerror: velk-host:undefined: 'nope' is not a variable, class, static method or package function\n"
@@ -63,13 +75,13 @@ TEST(VelkHostCommand, ReadsStandardInputWithoutPromptWhenPiped) {
 }
 
 TEST(VelkHostCommand, UsageErrorsAndUnreadableFilesExitWithTwo) {
-    std::string const good = writeScript("good2.vh", "1\n");
+    Script const good("good2.vh", "1\n");
     EXPECT_EQ(velkHost("--no-such-option").status, 2);
     EXPECT_EQ(velkHost("--module").status, 2);
-    Result const r = velkHost(good + " " + uniquePath("does_not_exist.vh"));
+    Result const r = velkHost(good.path() + " " + uniquePath("does_not_exist.vh"));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, "");  // nothing runs when a file cannot be read
-    EXPECT_EQ(velkHost("--module /nonexistent/libnothing.so " + good).status, 2);
+    EXPECT_EQ(velkHost("--module /nonexistent/libnothing.so " + good.path()).status, 2);
 }
 
 TEST(VelkHostCommand, HelpDocumentsTheLanguage) {
@@ -78,6 +90,16 @@ TEST(VelkHostCommand, HelpDocumentsTheLanguage) {
     EXPECT_NE(r.output.find("velk-host [--module PATH] [FILE...]"), std::string::npos);
     EXPECT_NE(r.output.find("[a, b] = EXPR"), std::string::npos);
     EXPECT_NE(r.output.find("Exit status"), std::string::npos);
+}
+
+// Node ids count from 1 in each process: velk-host is a fresh process, so its
+// first node is the process's first.
+TEST(VelkHostCommand, TheFirstGraphNodeOfAProcessHasIdOne) {
+    Script const script("first_node.vh", "a = velk_factory.BinaryGraphNode();\na.id\n"
+                                         "b = velk_factory.BinaryGraphNode();\nb.getId()\n");
+    Result const r = velkHost(script.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "1 (int32)\n2 (int32)\n");
 }
 
 // A script that links 100 000 nodes through "left", each to the one made
@@ -90,14 +112,14 @@ std::string const longChain = [] {
 }();
 
 TEST(VelkHostCommand, ClearReleasesALongChainOfLinkedNodes) {
-    Result const r = velkHost(writeScript("chain_cleared.vh", longChain + "clear\n" +
-                                                                  "velk_factory.BinaryGraphNode.instanceCount()\n"));
+    Result const r = velkHost(Script("chain_cleared.vh", longChain + "clear\n" +
+                                                             "velk_factory.BinaryGraphNode.instanceCount()\n").path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "100000 (int32)\n0 (int32)\n");
 }
 
 TEST(VelkHostCommand, TheEndOfAScriptReleasesALongChainOfLinkedNodes) {
-    Result const r = velkHost(writeScript("chain_kept.vh", longChain));
+    Result const r = velkHost(Script("chain_kept.vh", longChain).path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "100000 (int32)\n");
 }

@@ -348,6 +348,50 @@ TEST_F(Calls, NumbersAreConvertedToTheDeclaredType) {
     EXPECT_EQ(host().callFunction("t", "echo uint64 scalar", {Value::of(top)}).outputs.at(0).toUInt64(), top);
 }
 
+// Integer-typed sources saturate at the declared type's limits, compared as
+// integers: a negative value into an unsigned type gives 0, a value above a
+// narrower or signed type's range gives its maximum, and nothing wraps.
+TEST_F(Calls, IntegerSourcesSaturateIntoTheDeclaredType) {
+    using I64 = std::numeric_limits<std::int64_t>;
+    using U64 = std::numeric_limits<std::uint64_t>;
+    struct Case {
+        char const* type;
+        Value input;
+        bool isUnsigned;  // the declared type's: compare as uint64, else as int64
+        std::int64_t expectedSigned;
+        std::uint64_t expectedUnsigned;
+    } const cases[] = {
+        {"uint8 scalar", Value::of<std::int8_t>(-1), true, 0, 0},
+        {"uint16 scalar", Value::of<std::int8_t>(-128), true, 0, 0},
+        {"uint32 scalar", Value::of<std::int32_t>(-5), true, 0, 0},
+        {"uint64 scalar", Value::of<std::int32_t>(-1), true, 0, 0},
+        {"uint64 scalar", Value::of<std::int64_t>(-1), true, 0, 0},
+        {"uint32 scalar", Value::of<std::int64_t>(I64::min()), true, 0, 0},
+        {"uint8 scalar", Value::of<std::uint64_t>(300), true, 0, 255},
+        {"uint32 scalar", Value::of<std::uint64_t>(std::uint64_t{1} << 32), true, 0, 4294967295u},
+        {"uint16 scalar", Value::of<std::int32_t>(70000), true, 0, 65535},
+        {"int64 scalar", Value::of<std::uint64_t>(U64::max()), false, I64::max(), 0},
+        {"int32 scalar", Value::of<std::uint64_t>(std::uint64_t{1} << 32), false, 2147483647, 0},
+        {"int8 scalar", Value::of<std::uint64_t>(U64::max()), false, 127, 0},
+        {"int32 scalar", Value::of<std::int64_t>(I64::max()), false, 2147483647, 0},
+        {"int16 scalar", Value::of<std::int64_t>(I64::min()), false, -32768, 0},
+        {"int8 scalar", Value::of<std::uint8_t>(200), false, 127, 0},
+        // In range: exact.
+        {"int64 scalar", Value::of<std::int8_t>(-128), false, -128, 0},
+        {"int64 scalar", Value::of<std::uint32_t>(4294967295u), false, 4294967295, 0},
+        {"uint64 scalar", Value::of<std::uint64_t>(U64::max() - 1), true, 0, U64::max() - 1},
+        {"int32 scalar", Value::of<std::int64_t>(-2147483648LL), false, -2147483648LL, 0},
+    };
+    for (Case const& k : cases) {
+        std::string const label = std::string(k.type) + " from " + k.input.className();
+        Value out = host().callFunction("t", std::string("echo ") + k.type, {k.input}).outputs.at(0);
+        if (k.isUnsigned)
+            EXPECT_EQ(out.toUInt64(), k.expectedUnsigned) << label;
+        else
+            EXPECT_EQ(out.toInt64(), k.expectedSigned) << label;
+    }
+}
+
 TEST_F(Calls, RegisteredConversionsRunAndTheirResultIsReleased) {
     std::size_t const arrays = host().counters().liveArrays;
     {

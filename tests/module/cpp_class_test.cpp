@@ -52,6 +52,16 @@ TEST_F(CppClassTest, ConstructAndFoo) {
     EXPECT_EQ(integerOf(object), 7);  // the object's own integer is untouched
 }
 
+// Found by the fuzz target: with the module terminated in the VVM, foo on an
+// object that lives on finds no class to make its result of, and says so.
+TEST_F(CppClassTest, FooAfterTheModuleWasTerminatedIsRefused) {
+    Value const object = make(7);
+    rt().terminateModule();
+    EXPECT_THROW(rt().callMethod(object, "foo", {Value::of<std::int32_t>(9)}), std::exception);
+    rt().initializeModule();
+    EXPECT_EQ(integerOf(rt().callMethod(object, "foo", {Value::of<std::int32_t>(9)}).outputs.at(0)), 9);
+}
+
 TEST_F(CppClassTest, ConstructorKeepsTheOutputCount) {
     for (int nOut : {0, 1}) {
         CallOptions options;

@@ -155,6 +155,19 @@ inline RawCall invokeRaw(std::string const& classId, std::string const& name, in
     return call;
 }
 
+// The bits a marked call fills its output slots with: a method that leaves
+// a slot alone leaves these, while a stray write (of 0 too) shows.
+inline constexpr std::uint64_t kUntouched = 0xA5A5'5A5A'A5A5'5A5Aull;
+
+// invokeRaw with every output slot filled with kUntouched.
+inline RawCall invokeMarked(std::string const& classId, std::string const& name, int nOut,
+                            std::vector<velk::COSValue> in, std::size_t overload = 0) {
+    RawCall call{nOut, {}};
+    for (velk::COSValue& slot : call.out) slot.setRaw(kUntouched);
+    invokeInto(call, classId, name, std::move(in), overload);
+    return call;
+}
+
 // A value as an input or output slot.
 inline velk::COSValue slotOf(velk_host::Value const& v) { return velk::COSValue::fromArray(v.get()); }
 

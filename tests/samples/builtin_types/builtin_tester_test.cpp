@@ -401,9 +401,9 @@ TEST_F(TesterTest, SettersLeaveTheCountAndTheOutputsAlone) {
         for (RowType const& row : kRows) {
             bool const isText = std::string(row.type) == "char";
             velk::COSValue const value = isText ? slotOf(text) : velk::COSValue::from<std::int64_t>(1);
-            RawCall const call = invokeRaw(kTester, std::string("set") + row.name, nOut, {slotOf(t), value});
+            RawCall const call = invokeMarked(kTester, std::string("set") + row.name, nOut, {slotOf(t), value});
             EXPECT_EQ(call.nOut, nOut) << row.name;
-            for (velk::COSValue const& out : call.out) EXPECT_EQ(out.raw(), 0u) << row.name;
+            for (velk::COSValue const& out : call.out) EXPECT_EQ(out.raw(), kUntouched) << row.name;
         }
     }
 }

@@ -109,6 +109,9 @@ TYPED_TEST(SharedErrors, ASharedConversionWithoutAnObjectRaisesNullSelf) {
     // Element 0 decides; the rest of a longer array is not read.
     this->call(self, "setSharedBasePtr", {Value::objects(1, 2, F::base, {self.object(), bare.object()})});
     EXPECT_EQ(hostObject(this->call(self, "getSharedBase")), hostObject(self));
+    // self holds itself among its children: the cycle is broken, so that both
+    // objects go with the VVM.
+    rt().setProperty(self, "children", Value::emptyObjects(F::base));
 }
 
 // getNewInstance hands out an object that no shared pointer owns: taking it
@@ -122,6 +125,7 @@ TYPED_TEST(SharedErrors, GetNewInstanceFailsWithBadWeakPtrAndLeavesNothingBehind
     std::string const registry = sample_tests::dumpedRegistry();
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(F::raisesBadWeakPtr([&] { this->call(self, "getNewInstance"); }));
+    this->kept(2);
     EXPECT_EQ(sample_tests::dumpedRegistry(), registry);  // no binding was left behind
     auto const after = rt().counters();
     EXPECT_EQ(after.liveInstances, counters.liveInstances);
@@ -142,6 +146,7 @@ TYPED_TEST(SharedErrors, TheVvmGoesCleanlyAfterAFailedGetNewInstance) {
         Value const self = this->base();
         EXPECT_TRUE(F::raisesBadWeakPtr([&] { this->call(self, "getNewInstance"); }));
     }
+    this->kept(1);
     this->discardVvm();
     host_test::expectLiveCountsAsIn(this->before_);
     EXPECT_EQ(rt().counters().releaseErrors, this->before_.releaseErrors);

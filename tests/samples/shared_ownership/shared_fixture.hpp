@@ -15,6 +15,7 @@
 #include <boost/smart_ptr/bad_weak_ptr.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -115,6 +116,32 @@ inline HolderMethods const& derivedHolder() {
 template <class Form>
 class SharedTest : public sample_tests::SampleTest {
 protected:
+    void SetUp() override {
+        sample_tests::SampleTest::SetUp();
+        firstIds_ = probeIds();
+        start_ = rt().counters();  // the probes are the fixture's
+        retractsAtStart_ = start_.retractCalls;
+    }
+    void TearDown() override { discardVvm(); }
+
+    // Discards the test's VVM and checks that every shared object of either
+    // family constructed during the test (each draws an id of its family) was
+    // destroyed with it, but for the ones the test says it kept.
+    void discardVvm() {
+        if (vvm_ == 0) return;
+        std::array<std::int64_t, 2> const lastIds = probeIds();
+        probes_ = lastIds.size();
+        FreshVvmTest::discardVvm();
+        // The objects between the probes, and the last two probes.
+        std::size_t constructed = lastIds.size();
+        for (std::size_t k = 0; k < lastIds.size(); ++k)
+            constructed += static_cast<std::size_t>(lastIds[k] - firstIds_[k] - 1);
+        // Every destroyed object detaches itself from the binding registry.
+        EXPECT_EQ(rt().counters().retractCalls - retractsAtStart_, constructed - kept_)
+            << "shared objects constructed during the test but not destroyed with its VVM";
+    }
+    // The test keeps n shared objects on purpose (getNewInstance's).
+    void kept(std::size_t n) { kept_ += n; }
 
     static Value base() { return make(Form::base); }
     static Value derived() { return make(Form::derived); }
@@ -134,8 +161,19 @@ protected:
 
     // Native objects of both families destroyed since the test began (every
     // destroyed object detaches itself from the binding registry).
-    std::size_t destroyed() const { return rt().counters().retractCalls - start_.retractCalls; }
+    std::size_t destroyed() const { return rt().counters().retractCalls - start_.retractCalls - probes_; }
     std::size_t liveInstances() const { return rt().counters().liveInstances - start_.liveInstances; }
+
+private:
+    // The ids of new objects of both families (the probes go at once).
+    static std::array<std::int64_t, 2> probeIds() {
+        return {id(make(BoostForm::base)), id(make(StdForm::base))};
+    }
+
+    std::array<std::int64_t, 2> firstIds_{};
+    std::size_t retractsAtStart_ = 0;
+    std::size_t kept_ = 0;
+    std::size_t probes_ = 0;  // the fixture's probes destroyed since start_
 };
 
 }  // namespace shared_tests

@@ -219,10 +219,10 @@ TEST_F(CtorTest, TheInstanceDispWritesTheDisplayTextAndNothingElse) {
     Value const ctor = make(1.5);
     for (int const nOut : {0, -1, 1}) {
         console.clear();
-        RawCall const call = invokeRaw(kCtor, "disp", nOut, {slotOf(ctor)});
+        RawCall const call = invokeMarked(kCtor, "disp", nOut, {slotOf(ctor)});
         EXPECT_EQ(console.text(), "Custom display of Ctor: (Value => 1.500000)");
         EXPECT_EQ(call.nOut, nOut);  // no result: the count stays
-        EXPECT_EQ(call.out[0].raw(), 0u);
+        for (velk::COSValue const& out : call.out) EXPECT_EQ(out.raw(), kUntouched) << nOut;
     }
     console.clear();
     rt().callMethod(make(-1e-7), "disp", {}, outputs(0));

@@ -64,10 +64,11 @@ TEST_F(Signatures2Test, EveryMethodAnswersItsConstant) {
     for (Member const& m : kMembers) {
         for (double const first : {0.0, -7.5}) {
             SCOPED_TRACE(std::string(m.name) + " " + std::to_string(first));
-            RawCall const call = invokeRaw(kSignatures2, m.name, 0, inputs(s, m.doubles, first));
+            RawCall const call = invokeMarked(kSignatures2, m.name, 0, inputs(s, m.doubles, first));
             EXPECT_EQ(call.nOut, 1);
             EXPECT_EQ(call.out[0].as<double>(), m.result);
-            EXPECT_EQ(call.out[1].raw(), 0u);
+            EXPECT_EQ(call.out[1].raw(), kUntouched);
+            EXPECT_EQ(call.out[2].raw(), kUntouched);
         }
         // Through the host's dispatch as well.
         std::vector<Value> args(m.doubles, Value::number(1));
@@ -80,24 +81,29 @@ TEST_F(Signatures2Test, ATupleFillsTheOutputsAsFarAsTheCountReaches) {
     struct Case {
         int nOut;
         int nOutAfter;
-        std::vector<double> written;  // outputs 0, 1, 2 (0 when not written)
+        std::size_t written;  // outputs 0 .. written - 1 hold 1, 2, 3; the others are untouched
     };
-    Case const cases[] = {
-        {0, 1, {1, 0, 0}}, {1, 1, {1, 0, 0}}, {2, 2, {1, 2, 0}}, {3, 3, {1, 2, 3}}, {-1, -1, {0, 0, 0}},
-    };
+    Case const cases[] = {{0, 1, 1}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {-1, -1, 0}};
     for (Case const& c : cases) {
-        RawCall const call = invokeRaw(kSignatures2, "multiReturn", c.nOut, inputs(s, 0));
+        RawCall const call = invokeMarked(kSignatures2, "multiReturn", c.nOut, inputs(s, 0));
         EXPECT_EQ(call.nOut, c.nOutAfter) << c.nOut;
-        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(call.out[k].as<double>(), c.written[k]) << c.nOut << " " << k;
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (k < c.written)
+                EXPECT_EQ(call.out[k].as<double>(), static_cast<double>(k + 1)) << c.nOut << " " << k;
+            else
+                EXPECT_EQ(call.out[k].raw(), kUntouched) << c.nOut << " " << k;
+        }
     }
     // More outputs than there are: three, the count kept.
     std::vector<velk::COSValue> in = inputs(s, 0);
     std::array<velk::COSValue, 5> out{};
+    for (velk::COSValue& slot : out) slot.setRaw(kUntouched);
     int nOut = 5;
     velk_host::Runtime::invokeRaw(rt().findMethods(kSignatures2, "multiReturn").at(0), &nOut, out.data(), 1, in.data());
     EXPECT_EQ(nOut, 5);
     EXPECT_EQ(out[2].as<double>(), 3.0);
-    EXPECT_EQ(out[3].raw(), 0u);
+    EXPECT_EQ(out[3].raw(), kUntouched);
+    EXPECT_EQ(out[4].raw(), kUntouched);
     // Through the host's dispatch.
     velk_host::CallResult const r = rt().callMethod(s, "multiReturn", {}, outputs(3));
     ASSERT_EQ(r.outputs.size(), 3u);

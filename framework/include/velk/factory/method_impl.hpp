@@ -72,6 +72,13 @@ struct new_operator {
     C* operator()(std::tuple<Args&...> const& args) const { return std::apply(*this, args); }
     // In storage that the caller provides (not checked): nothing is allocated.
     C* operator()(void* storage, Args... args) const { return ::new (storage) C(static_cast<Args&&>(args)...); }
+    // The heap object of a constructor call, and nothing else: a frame of its
+    // own, so that a leak suppression of a class whose objects native code
+    // keeps can name this allocation alone (tests/lsan.supp).
+    template <class... X>
+    static C* allocate(X&&... args) {
+        return new C(static_cast<X&&>(args)...);
+    }
 };
 
 template <class C, class... Args>
@@ -466,7 +473,7 @@ private:
                 else
                     object = ::new (storage) C(argument<A>(held.template at<I>())...);
             } else {
-                object = new C(argument<A>(held.template at<I>())...);
+                object = F::allocate(argument<A>(held.template at<I>())...);
                 onHeap = true;
             }
             try {
