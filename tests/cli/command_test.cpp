@@ -140,7 +140,7 @@ TEST(VelkHostCommand, ClearAndTheEndReleaseLongSharedChains) {
         SCOPED_TRACE(c.link);
         std::string chain = std::string("a = ") + c.classId + "();\n";
         for (int i = 1; i < length; ++i) chain += std::string("b = a;\na = ") + c.classId + "();\n" + c.link + ";\n";
-        Result const r = velkHost(writeScript("shared_chain.vh", chain + c.end + "1\n"));
+        Result const r = velkHost(Script("shared_chain.vh", chain + c.end + "1\n").path());
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.output, "1\n");
     }
