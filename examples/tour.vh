@@ -46,7 +46,8 @@ t = VelkFactoryBuiltInTester();
 t.Uchar = uint8(255)
 t.getUchar()
 
-# Constructors of 0 to 20 doubles, a method of 50 inputs, three outputs.
+# Constructors of doubles (Ctor takes 0 to 10, Signatures1 1 to 20, both adding
+# them from the first to the last), a method of three inputs, three outputs.
 velk_factory.Ctor(1, 2, 3).value
 velk_factory.Signatures1(1e16, -1e16, 1).method3(1, 2, 3)
 [x, y, z] = velk_factory.Signatures2().multiReturn()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both presets (default and sanitize) and runs
-# every test in both. Exits non-zero when anything fails.
+# Installs what is missing, builds both presets (default and sanitize), runs
+# every test in both and then the fuzz target for 60 seconds (its own clang
+# build in build/fuzz). Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 

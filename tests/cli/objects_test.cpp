@@ -50,5 +50,50 @@ TEST_F(ScriptObjects, ConsoleOutputComesInOrderOnItsOwnLine) {
     EXPECT_EQ(out.str(), "success!\nx = 'correct answer'\n");
 }
 
+// The caller's arguments are numbered from 1 in every message, the object of
+// a member not counted (as the count check counts them), beside the declared
+// name and type; a name under an existing package that names nothing says
+// which class the package lacks.
+TEST_F(ScriptObjects, ErrorsNumberTheArgumentsAsTheCallerWritesThem) {
+    struct Case {
+        char const* what;
+        char const* line;
+        char const* error;
+    };
+    Case const cases[] = {
+        {"a constructor's first argument", "velk_factory.Adder('one')",
+         "VELK:host:WrongType: The constructor of velk_factory.Adder: input 1 (p0, int32 scalar): a numeric or logical "
+         "scalar is needed, not a 1x3 char."},
+        {"a constructor's second argument", "velk_factory.Adder(1, 'x')",
+         "VELK:host:WrongType: The constructor of velk_factory.Adder: input 2 (p1, int32 scalar): a numeric or logical "
+         "scalar is needed, not a 1x1 char."},
+        {"a member's only argument, with its declared name", "velk_factory.BasicTypes().UseInt('x')",
+         "VELK:host:WrongType: The method 'UseInt' of velk_factory.BasicTypes: input 1 (Usesanautomaticvariable, int32 "
+         "scalar): a numeric or logical scalar is needed, not a 1x1 char."},
+        {"a member's count, counted the same way", "velk_factory.BasicTypes().UseInt()",
+         "VELK:host:WrongInputCount: The method 'UseInt' of velk_factory.BasicTypes takes 1 input, not 0."},
+        {"a member's second argument", "velk_factory.Signatures1(1).method2(1, 'x')",
+         "VELK:host:WrongType: The method 'method2' of velk_factory.Signatures1: input 2 (p1, double scalar): a numeric "
+         "or logical scalar is needed, not a 1x1 char."},
+        {"a static method's second argument", "velk_factory.Signatures1.staticMethod2(1, 'x')",
+         "VELK:host:WrongType: The static method 'staticMethod2' of velk_factory.Signatures1: input 2 (p1, double "
+         "scalar): a numeric or logical scalar is needed, not a 1x1 char."},
+        {"a class the package lacks", "velk_factory.Thermostat(20)",
+         "velk-host:undefined: package 'velk_factory' has no class 'Thermostat'"},
+        {"a class an inner package lacks, before its member", "velk_factory.P1.Nope.make()",
+         "velk-host:undefined: package 'velk_factory.P1' has no class 'Nope'"},
+        {"a package is no value", "velk_factory.P1",
+         "velk-host:undefined: 'velk_factory.P1' is not a variable, class, static method or package function"},
+        {"a name under no package", "nothing.Here(1)",
+         "velk-host:undefined: 'nothing.Here' is not a variable, class, static method or package function"},
+    };
+    for (Case const& c : cases) {
+        std::istringstream in(std::string(c.line) + "\n");
+        std::ostringstream out;
+        EXPECT_EQ(runScript(in, out, "-", false), 1) << c.what;
+        EXPECT_EQ(out.str(), std::string("error: ") + c.error + "\n") << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace velk_host::cli

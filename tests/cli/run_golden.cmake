@@ -1,14 +1,19 @@
 # Runs velk-host on one script and compares its standard output with the
 # expected transcript, byte for byte.  A line "# exit status: N" in the script
 # names the exit status it must end with (0 when there is none).
-#   cmake -DHOST=velk-host -DSCRIPT=x.vh -DEXPECTED=x.expected -DACTUAL=x.actual -P run_golden.cmake
+# With -DMODULE=PATH velk-host loads that module instead of its default.
+#   cmake -DHOST=velk-host -DSCRIPT=x.vh -DEXPECTED=x.expected -DACTUAL=x.actual [-DMODULE=m.so] -P run_golden.cmake
 foreach(var HOST SCRIPT EXPECTED ACTUAL)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_golden.cmake: -D${var}=... is missing")
   endif()
 endforeach()
 
-execute_process(COMMAND ${HOST} ${SCRIPT}
+set(module_option)
+if(DEFINED MODULE)
+  set(module_option --module ${MODULE})
+endif()
+execute_process(COMMAND ${HOST} ${module_option} ${SCRIPT}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
 file(WRITE ${ACTUAL} "${output}")
 

@@ -137,6 +137,13 @@ bool hasClass(std::string const& id) {
         return false;
     }
 }
+bool hasPackage(std::string const& name) {
+    try {
+        return Runtime::instance().findPackage(name) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
 bool hasFunction(std::string const& package, std::string const& name) {
     try {
         Runtime& rt = Runtime::instance();
@@ -401,6 +408,15 @@ Values Interpreter::hostChain(Expr const& root, Expr const* const* names, std::s
             result = member(object, part(i), final ? argExprs : nullptr, final ? nOut : 1);
         }
         return result;
+    }
+    // Nothing resolved: when a package is named, the name after the longest
+    // one is the class the package lacks (a class left out of the module's
+    // registrars ends here).
+    for (std::size_t used = parts; used >= 1; --used) {
+        if (ends[used - 1] > longest || !hasPackage(full.substr(0, ends[used - 1]))) continue;
+        if (used < parts)
+            throw ScriptError("undefined", "package '" + full.substr(0, ends[used - 1]) + "' has no class '" + part(used) + "'");
+        break;  // the package itself, which is no value
     }
     throw ScriptError("undefined", "'" + full + "' is not a variable, class, static method or package function");
 }

@@ -24,7 +24,7 @@ char const kUsage[] =
     "  FILE...          run each script (none: read stdin, prompting on a terminal)\n"
     "\n"
     "  --module PATH    the module to load\n"
-    "                   (default: lib/libvelk_factory.so beside the program)\n"
+    "                   (default: ../lib/libvelk_factory.so relative to the program)\n"
     "  --describe [NAME]\n"
     "                   load the module, initialize a VVM and print what it\n"
     "                   registered (everything, or one package, namespace or class)\n"

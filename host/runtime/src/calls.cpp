@@ -394,8 +394,11 @@ private:
     }
 };
 
-std::string inputLabel(velk::COSMethodSignature const* sig, std::size_t i) {
-    std::string label = "input " + std::to_string(i + 1);
+// Slot i named as the caller counts: the object is "the object", the
+// arguments are "input 1", "input 2", ... after it, as the count check
+// counts them; then the declared name and type.
+std::string inputLabel(velk::COSMethodSignature const* sig, std::size_t i, bool withObject) {
+    std::string label = withObject && i == 0 ? std::string("the object") : "input " + std::to_string(i + (withObject ? 0 : 1));
     if (sig) {
         velk::COSMethodSignature::Argument const& arg = sig->input(i);
         label += " (";
@@ -453,7 +456,7 @@ void choose(VvmObjects& objects, Subject const& what, Candidates const& candidat
                 ok = refuse(failure, "UnknownType", "the host does not know the type '" + sig->input(i).type.str() + "'");
             }
             if (!ok && !firstFailure)
-                firstFailure = Failure{failure.key, what.text() + ": " + inputLabel(sig, i) + ": " + sentence(failure.text),
+                firstFailure = Failure{failure.key, what.text() + ": " + inputLabel(sig, i, c.withObject) + ": " + sentence(failure.text),
                                        failure.moduleError};
         }
         if (ok) return;

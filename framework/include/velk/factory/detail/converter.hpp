@@ -133,10 +133,27 @@ decltype(auto) argument(In&& in) {
         return in.get();
 }
 
-// The rule for a normalized type; see the table at the top.
+template <class T>
+inline constexpr bool isStdPair = false;
+template <class A, class B>
+inline constexpr bool isStdPair<std::pair<A, B>> = true;
+
+// The rule for a normalized type; see the table at the top.  No rule: the
+// first error names what the author most likely left out.
 template <class X>
 struct ConverterImpl {
-    static_assert(alwaysFalse<X>,
+    static_assert(!isStdPair<X> || alwaysFalse<X>,
+                  "a std::pair is one value, not two outputs, and has no host conversion: return a std::tuple for "
+                  "one output per element");
+    static constexpr bool isClassForm = !isStdPair<X> && (std::is_class_v<X> || std::is_class_v<std::remove_pointer_t<X>>);
+    static_assert(!isClassForm || alwaysFalse<X>,
+                  "declare it with VELK_FACTORY_BIND_CLASS(Class, \"package.Class\", Policy), at global scope where "
+                  "this unit sees it: a class crosses the host boundary only bound (a standard type needs the header "
+                  "of its converter family, velk/factory/convert_*.hpp)");
+    static_assert(!std::is_enum_v<X> || alwaysFalse<X>,
+                  "name the values of this enumeration with VELK_FACTORY_ENUM_NAMES(Enum, toName, fromName) and "
+                  "include velk/factory/convert_text.hpp");
+    static_assert(isStdPair<X> || isClassForm || std::is_enum_v<X> || alwaysFalse<X>,
                   "no host conversion is defined for this native type (is the header of its converter family, "
                   "velk/factory/convert_*.hpp, included?)");
 };
