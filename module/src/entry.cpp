@@ -7,7 +7,7 @@
 // VPTerminate_velk_factory removes the namespace again, only when this VVM
 // registered it.
 #include "package_functions.hpp"
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/data_types.hpp>
 #include <velk/factory/definition.hpp>

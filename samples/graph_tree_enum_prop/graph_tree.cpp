@@ -2,7 +2,7 @@
 // "TreeNodeDerived" of the package "velk_factory".
 #include "graph_tree.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_numbers.hpp>

@@ -2,7 +2,7 @@
 // "velk_factory".
 #include "shared_classes_impl.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 namespace velk::factory::samples {
 template class SharedBaseOf<BoostSample>;

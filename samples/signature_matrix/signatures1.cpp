@@ -2,7 +2,7 @@
 // its constructor cells.
 #include "cells.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/definition.hpp>

@@ -1,8 +1,8 @@
 // The classes "BasicTypes" and "Person" of the package "velk_factory".
 #include "basic_types_person.hpp"
 
-#include "integers.hpp"
-#include "registrars.hpp"
+#include "common/integers.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>
