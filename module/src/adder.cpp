@@ -3,7 +3,7 @@
 // in that storage, and the release frees it again.
 #include "common/constructor_rows.hpp"
 #include "common/integers.hpp"
-#include "common/registrars.hpp"
+#include "module_registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

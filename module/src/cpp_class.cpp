@@ -5,7 +5,7 @@
 // "velk_factory.CppClass": the method infos take it from the class object
 // they are added to and use it for their signatures, for the class lookup of
 // "foo" and for every native pointer.
-#include "common/registrars.hpp"
+#include "module_registrars.hpp"
 
 #include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
