@@ -1,5 +1,5 @@
 // The top-level class "VelkFactoryBuiltInTester", outside the package.
-#include "builtin_tester.hpp"
+#include "builtin_types/builtin_tester.hpp"
 
 #include "common/registrars.hpp"
 

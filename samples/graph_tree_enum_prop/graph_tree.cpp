@@ -1,6 +1,6 @@
 // The graph and tree node classes "BinaryGraphNode", "TreeNodeBase" and
 // "TreeNodeDerived" of the package "velk_factory".
-#include "graph_tree.hpp"
+#include "graph_tree_enum_prop/graph_tree.hpp"
 
 #include "common/registrars.hpp"
 

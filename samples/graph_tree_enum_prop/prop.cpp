@@ -1,5 +1,5 @@
 // The class "Prop", written directly on the host's class info.
-#include "prop.hpp"
+#include "graph_tree_enum_prop/prop.hpp"
 
 #include "common/integers.hpp"
 #include "common/registrars.hpp"

@@ -1,5 +1,5 @@
 // The value class "Week": "describe" takes a day, "dayFromDate" returns one.
-#include "week.hpp"
+#include "graph_tree_enum_prop/week.hpp"
 
 #include "common/registrars.hpp"
 

@@ -1,6 +1,6 @@
 // The Boost-shared classes "SharedBase" and "SharedDerived" of the package
 // "velk_factory".
-#include "shared_classes_impl.hpp"
+#include "shared_ownership/shared_classes_impl.hpp"
 
 #include "common/registrars.hpp"
 

@@ -1,6 +1,6 @@
 // The standard-shared classes "StdSharedBase" and "StdSharedDerived" of the
 // package "velk_factory".
-#include "shared_classes_impl.hpp"
+#include "shared_ownership/shared_classes_impl.hpp"
 
 #include "common/registrars.hpp"
 

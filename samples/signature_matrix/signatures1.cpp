@@ -1,6 +1,6 @@
 // The class "velk_factory.Signatures1": its class info, its registration and
 // its constructor cells.
-#include "cells.hpp"
+#include "signature_matrix/cells.hpp"
 
 #include "common/registrars.hpp"
 

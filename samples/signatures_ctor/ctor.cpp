@@ -1,5 +1,5 @@
 // The class "Ctor" of the package "velk_factory".
-#include "ctor.hpp"
+#include "signatures_ctor/ctor.hpp"
 
 #include "common/constructor_rows.hpp"
 #include "common/integers.hpp"

@@ -1,5 +1,5 @@
 // The class "Signatures2" of the package "velk_factory".
-#include "signatures2.hpp"
+#include "signatures_ctor/signatures2.hpp"
 
 #include "common/registrars.hpp"
 

@@ -1,5 +1,5 @@
 // The classes "BasicTypes" and "Person" of the package "velk_factory".
-#include "basic_types_person.hpp"
+#include "values_strings_containers/basic_types_person.hpp"
 
 #include "common/integers.hpp"
 #include "common/registrars.hpp"

@@ -1,5 +1,5 @@
 // The classes "Item" and "Container" of the package "velk_factory".
-#include "item_container.hpp"
+#include "values_strings_containers/item_container.hpp"
 
 #include "common/registrars.hpp"
 

@@ -1,5 +1,5 @@
 // The class "VectorStringIO" of the package "velk_factory".
-#include "vector_string_io.hpp"
+#include "values_strings_containers/vector_string_io.hpp"
 
 #include "common/registrars.hpp"
 

@@ -1,5 +1,5 @@
 // The classes "VFDT" and "VFVT" of the package "velk_factory".
-#include "vfdt_vfvt.hpp"
+#include "values_strings_containers/vfdt_vfvt.hpp"
 
 #include "common/registrars.hpp"
 
