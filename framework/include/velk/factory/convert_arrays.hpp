@@ -2,7 +2,7 @@
 // as it is, "any") and zxArrayReferenceCountedProxy (with its own reference).
 #pragma once
 
-#include <velk/factory/detail/conv.hpp>
+#include <velk/factory/detail/converter_helpers.hpp>
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/host_helpers.hpp>
 

@@ -2,7 +2,7 @@
 // host's array, object and registry functions, so that the inline templates
 // of the method objects stay small.
 #include <velk/factory/convert_text.hpp>
-#include <velk/factory/detail/conv.hpp>
+#include <velk/factory/detail/converter_helpers.hpp>
 
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
