@@ -7,7 +7,7 @@
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
 #include <velk/factory/registry.hpp>
-#include <velk/factory/strings.hpp>
+#include <velk/factory/host_strings.hpp>
 #include <velk/factory/wrappable.hpp>
 
 #include <velk/cos.hpp>

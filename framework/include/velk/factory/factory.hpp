@@ -42,6 +42,6 @@
 #include <velk/factory/shareable.hpp>
 #include <velk/factory/shared_class_info.hpp>
 #include <velk/factory/string.hpp>
-#include <velk/factory/strings.hpp>
+#include <velk/factory/host_strings.hpp>
 #include <velk/factory/value_storage.hpp>
 #include <velk/factory/wrappable.hpp>

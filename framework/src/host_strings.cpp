@@ -1,5 +1,5 @@
 // String helpers and the exported members of the host string array type.
-#include <velk/factory/strings.hpp>
+#include <velk/factory/host_strings.hpp>
 
 #include <velk/factory/errors.hpp>
 #include <velk/factory/host_helpers.hpp>
