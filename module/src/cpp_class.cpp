@@ -7,9 +7,9 @@
 // "foo" and for every native pointer.
 #include "module_registrars.hpp"
 
+#include <velk/factory/convert_arrays.hpp>
 #include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
-#include <velk/factory/host_helpers.hpp>
 
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>

@@ -12,7 +12,6 @@
 #include <velk/factory/convert_text.hpp>
 #include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
-#include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/wrappable.hpp>
 

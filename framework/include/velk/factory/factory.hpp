@@ -32,7 +32,6 @@
 #include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/export.hpp>
-#include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/namespace.hpp>

@@ -30,7 +30,6 @@
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/export.hpp>
-#include <velk/factory/host_helpers.hpp>
 #include <velk/factory/string.hpp>
 
 #include <velk/cos.hpp>
@@ -157,6 +156,43 @@ private:
     }
 
     std::uint32_t flags_ = 0;
+};
+
+// The host objects behind native objects, as getters report them
+// (getInterfaces) and as native objects that keep them by plain pointer
+// count them.
+
+// For native objects that keep host objects by plain pointer: they count
+// their references with these (both ignore null).
+class VELK_FACTORY_API H_ck {
+public:
+    H_ck& operator=(H_ck const&) noexcept { return *this; }
+
+protected:
+    static void incrementRefCount(velk::COSInterface* object);
+    static void decrementRefCount(velk::COSInterface* object);
+};
+
+// A one-element enumeration of host objects: yields its element once.
+// Allocated zero-filled from the C heap, freed with utFree.
+class VELK_FACTORY_API InterfaceEnumeration : public velk::EnumerationUtil<velk::COSInterface*> {
+public:
+    explicit InterfaceEnumeration(velk::COSInterface* element) noexcept : element_(element) {}
+    ~InterfaceEnumeration() override;
+    bool hasMoreElements() override;
+    velk::COSInterface* nextElement() override;
+
+private:
+    velk::COSInterface* element_;
+};
+
+class VELK_FACTORY_API RawClassPointerMarshaler {
+public:
+    RawClassPointerMarshaler& operator=(RawClassPointerMarshaler const&) noexcept { return *this; }
+
+    // An enumeration of the host object bound to the object (empty when none).
+    // The host's bad_alloc when the enumeration cannot be allocated.
+    static velk::Enumeration<velk::COSInterface*> toCosi(void const* const object);
 };
 
 namespace impl {
