@@ -11,10 +11,6 @@ namespace {
 namespace zx = velk_host::zx;
 using vf::countArrayElements;
 
-struct Plain {};
-using PlainInfo = EmptyClassInfo<vf::HandleClassInfo<Plain, 0>>;
-constexpr char const* kPlain = "F2HelperPlain";
-
 TEST(CountArrayElements, ReadsTheHeadersExtents) {
     struct Case {
         std::vector<std::uint64_t> dims;
@@ -31,17 +27,10 @@ TEST(CountArrayElements, ReadsTheHeadersExtents) {
     ASSERT_NE(twoDims.get()->flags & zxFLAG_TWO_DIMS, 0u);
     EXPECT_EQ(countArrayElements(twoDims.get()), 12u);
     EXPECT_EQ(countArrayElements(Array::chars("hello").get()), 5u);
-    EXPECT_EQ(countArrayElements(Array::emptyObjects(kPlain).get()), 0u);
+    EXPECT_EQ(countArrayElements(Array::emptyObjects(kPlainNative).get()), 0u);
 }
 
-class ArrayProxyTest : public VvmTest {
-protected:
-    void SetUp() override {
-        VvmTest::SetUp();
-        hostClass<PlainInfo>(kPlain);
-    }
-    static velk::COSInterfacePtr object() { return newInstance(velk::COSClass::getClass(id(kPlain))); }
-};
+using ArrayProxyTest = PlainClassTest;
 
 TEST_F(ArrayProxyTest, ArrayProxyToAndFromHostObjects) {
     EXPECT_EQ(vf::zxArrayProxy(velk::COSInterfacePtr())(), nullptr);
@@ -56,9 +45,9 @@ TEST_F(ArrayProxyTest, ArrayProxyToAndFromHostObjects) {
     Array constScalar(const_cast<zxArray*>(vf::zxConstArrayProxy(host)()));
     EXPECT_EQ(constScalar.object().get(), host.get());
 
-    Array empty = Array::emptyObjects(kPlain);
+    Array empty = Array::emptyObjects(kPlainNative);
     Array number = Array::number(1.0);
-    Array pair = Array::objects(1, 2, kPlain, {host, host});
+    Array pair = Array::objects(1, 2, kPlainNative, {host, host});
     for (zxArray* a : {empty.get(), number.get(), pair.get(), static_cast<zxArray*>(nullptr)}) {
         EXPECT_EQ(velk::COSInterfacePtr(vf::zxArrayProxy(a)).get(), nullptr);
         EXPECT_EQ(velk::COSInterfacePtr(vf::zxConstArrayProxy(a)).get(), nullptr);

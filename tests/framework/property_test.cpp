@@ -734,24 +734,13 @@ TEST_F(Accessors, RefQualifiedMembersAndLambdasAreAccessors) {
 namespace binding_test {
 namespace {
 
-struct Plain {};
-using PlainInfo = EmptyClassInfo<vf::HandleClassInfo<Plain, 0>>;
-constexpr char const* kPlain = "F2HostObjectPlain";
-
-class HostObjectTest : public VvmTest {
-protected:
-    void SetUp() override {
-        VvmTest::SetUp();
-        hostClass<PlainInfo>(kPlain);
-    }
-    static velk::COSInterfacePtr object() { return newInstance(velk::COSClass::getClass(id(kPlain))); }
-};
+using HostObjectTest = PlainClassTest;
 
 TEST_F(HostObjectTest, ToCosiYieldsTheBoundHostObjectOnce) {
     std::size_t const allocations = velk_host::ut::liveAllocations();
-    Plain bound;
-    Plain unbound;
-    Array host(vf::basic::BindingRegistry::announce(&bound, id(kPlain)));
+    PlainNative bound;
+    PlainNative unbound;
+    Array host(vf::basic::BindingRegistry::announce(&bound, id(kPlainNative)));
     {
         velk::Enumeration<velk::COSInterface*> none = vf::RawClassPointerMarshaler::toCosi(&unbound);
         EXPECT_FALSE(none.hasMoreElements());
