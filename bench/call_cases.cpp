@@ -4,12 +4,12 @@
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>
+#include <velk/factory/convert_arrays.hpp>
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/convert_text.hpp>
 #include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
-#include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/registry.hpp>
 

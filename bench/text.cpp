@@ -6,7 +6,7 @@
 #include "bench_main.hpp"
 
 #include <velk/factory/data_types.hpp>
-#include <velk/factory/strings.hpp>
+#include <velk/factory/host_strings.hpp>
 
 #include <velk/cos.hpp>
 #include <zx/host_arrays.hpp>

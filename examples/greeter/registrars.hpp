@@ -1,5 +1,5 @@
 // The example module's registrars (the module's own are in
-// module/src/registrars.hpp).
+// samples/common/registrars.hpp).
 #pragma once
 
 namespace velk {

@@ -3,7 +3,7 @@
 
 #include <velk/factory/errors.hpp>
 #include <velk/factory/per_vvm.hpp>
-#include <velk/factory/strings.hpp>
+#include <velk/factory/host_strings.hpp>
 
 #include <foundation/core/except/exception.hpp>
 #include <regexp/re.hpp>

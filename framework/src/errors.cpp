@@ -2,6 +2,7 @@
 #include <velk/factory/errors.hpp>
 
 #include <fl/i18n.hpp>
+#include <ut/ut.hpp>
 
 namespace velk::factory {
 
@@ -48,5 +49,7 @@ void Exception::rethrow() const { throw *this; }
 std::string Exception::GetIdentifier() const { return identifier_; }
 
 std::u16string Exception::GetUnicodeMessageTxt() const { return fl::i18n::to_ustring(message_); }
+
+void dummy(int, zxArray*, int, zxArray*) { utPrintf("Internal Error!"); }
 
 }  // namespace velk::factory

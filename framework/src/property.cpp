@@ -1,7 +1,13 @@
 // Property objects.
 #include <velk/factory/property.hpp>
 
+#include <velk/factory/registry.hpp>
+
+#include <foundation/core/except/exception.hpp>
+#include <ut/ut.hpp>
+
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace velk::factory::impl {
@@ -137,3 +143,56 @@ void property_detail::addProperty(velk::COSClass* cls, String const& name, std::
 }
 
 }  // namespace velk::factory::impl
+
+namespace velk::factory {
+
+// H_ck ---------------------------------------------------------------------
+
+void H_ck::incrementRefCount(velk::COSInterface* object) {
+    if (!object) return;
+    object->incrementRefCount();
+    velk::COSInterfacePtr temporary(object);
+    temporary.setReferenceType(1);
+}
+
+void H_ck::decrementRefCount(velk::COSInterface* object) {
+    if (object) object->decrementRefCount();
+}
+
+// Enumeration --------------------------------------------------------------
+
+InterfaceEnumeration::~InterfaceEnumeration() = default;
+
+bool InterfaceEnumeration::hasMoreElements() { return element_ != nullptr; }
+
+velk::COSInterface* InterfaceEnumeration::nextElement() {
+    velk::COSInterface* element = element_;
+    element_ = nullptr;
+    return element;
+}
+
+namespace {
+
+void destroyInterfaceEnumeration(velk::EnumerationUtil<velk::COSInterface*>* enumeration) {
+    auto* e = static_cast<InterfaceEnumeration*>(enumeration);
+    e->~InterfaceEnumeration();
+    utFree(e);
+}
+
+}  // namespace
+
+velk::Enumeration<velk::COSInterface*> RawClassPointerMarshaler::toCosi(void const* const object) {
+    void* storage = velk_host::ut::utCalloc(sizeof(InterfaceEnumeration));
+    if (!storage) throw foundation::core::except::bad_alloc();
+    velk::COSInterface* host = nullptr;
+    try {
+        host = basic::BindingRegistry::find(object);
+    } catch (...) {
+        utFree(storage);
+        throw;
+    }
+    auto* enumeration = ::new (storage) InterfaceEnumeration(host);
+    return velk::Enumeration<velk::COSInterface*>(enumeration, &destroyInterfaceEnumeration);
+}
+
+}  // namespace velk::factory

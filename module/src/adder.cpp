@@ -1,9 +1,9 @@
 // Adder: class-based allocation.  The class info allocates each instance's
 // storage itself; the constructors (0 to 20 int arguments) build the Adder
 // in that storage, and the release frees it again.
-#include "constructor_rows.hpp"
-#include "integers.hpp"
-#include "registrars.hpp"
+#include "common/constructor_rows.hpp"
+#include "common/integers.hpp"
+#include "module_registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

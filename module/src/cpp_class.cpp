@@ -5,11 +5,11 @@
 // "velk_factory.CppClass": the method infos take it from the class object
 // they are added to and use it for their signatures, for the class lookup of
 // "foo" and for every native pointer.
-#include "registrars.hpp"
+#include "module_registrars.hpp"
 
+#include <velk/factory/convert_arrays.hpp>
 #include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
-#include <velk/factory/host_helpers.hpp>
 
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>

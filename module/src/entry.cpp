@@ -6,8 +6,9 @@
 // fills the package, the root namespace runs the registrars in a fixed order.
 // VPTerminate_velk_factory removes the namespace again, only when this VVM
 // registered it.
+#include "common/registrars.hpp"
+#include "module_registrars.hpp"
 #include "package_functions.hpp"
-#include "registrars.hpp"
 
 #include <velk/factory/data_types.hpp>
 #include <velk/factory/definition.hpp>
@@ -36,31 +37,31 @@ using Marker = velk::factory::detail::PerVvmRecord<PerVVMInitialization<RootName
 }  // namespace
 
 void RootNamespace::initializeNamespace(velk::COSPackage* package) {
-    // The fixed order.
-    registerBasicTypesAndPerson(package);  // 1
-    registerGraphAndTreeNodes(package);  // 2
-    registerItemAndContainer(package);  // 3
-    registerVelkFactoryBuiltInTester(package);  // 4
-    registerCtor(package);  // 5
-    registerSauceHierarchy(package);  // 6
-    registerDiamondHierarchy(package);  // 7
-    registerSomeTestMethod(package);  // 8
-    registerP1AndP3Namespaces(package);  // 9
-    initNestedNamespaces();  // 10
-    registerProp(package);  // 11
-    registerSignatures1(package);  // 12
-    registerSignatures2(package);  // 13
-    registerBasicClasses(package);  // 14
-    registerWeek(package);  // 15
-    registerAdder(package);  // 16
-    registerVFDTAndVFVT(package);  // 17
-    registerVectorStringIO(package);  // 18
-    registerSharedBase(package);  // 19
-    registerSharedDerived(package);  // 20
-    registerStdSharedBase(package);  // 21
-    registerStdSharedDerived(package);  // 22
-    registerCppClass(package);  // 23
-    velk::factory::detail::initStringDataTypes();  // 24
+    // The fixed order, and what each step registers.
+    registerBasicTypesAndPerson(package);  // 1 "BasicTypes", "Person"
+    registerGraphAndTreeNodes(package);  // 2 "BinaryGraphNode", "TreeNodeBase", "TreeNodeDerived"
+    registerItemAndContainer(package);  // 3 "Item", "Container"
+    registerVelkFactoryBuiltInTester(package);  // 4 top-level "VelkFactoryBuiltInTester"
+    registerCtor(package);  // 5 "Ctor"
+    registerSauceHierarchy(package);  // 6 "Sauce", "Pasta", "Alfredo", "Marinara"
+    registerDiamondHierarchy(package);  // 7 "Z", "A", "B", "C", "D"
+    registerSomeTestMethod(package);  // 8 package function "SomeTestMethod"
+    registerP1AndP3Namespaces(package);  // 9 top-level namespaces "velk_factory.P1", "velk_factory.P3"
+    initNestedNamespaces();  // 10 "velk_factory.NP1", "velk_factory.NP1.NP2"
+    registerProp(package);  // 11 "Prop"
+    registerSignatures1(package);  // 12 "Signatures1"
+    registerSignatures2(package);  // 13 "Signatures2"
+    registerBasicClasses(package);  // 14 "BasicA", "BasicB", "BasicTree"
+    registerWeek(package);  // 15 "Week"
+    registerAdder(package);  // 16 "Adder"
+    registerVFDTAndVFVT(package);  // 17 "VFDT", "VFVT"
+    registerVectorStringIO(package);  // 18 "VectorStringIO"
+    registerSharedBase(package);  // 19 "SharedBase"
+    registerSharedDerived(package);  // 20 "SharedDerived"
+    registerStdSharedBase(package);  // 21 "StdSharedBase"
+    registerStdSharedDerived(package);  // 22 "StdSharedDerived"
+    registerCppClass(package);  // 23 "CppClass"
+    velk::factory::detail::initStringDataTypes();  // 24 the string data types
     velk::factory::addPackageFunction(package, "testPkgStuff", &testPkgStuff, "");  // 25
     velk::factory::addPackageFunction(package, "dumpReg", &dumpReg, "");  // 26
 }

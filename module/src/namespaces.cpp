@@ -9,7 +9,7 @@
 // fills "velk_factory.P1".  The objects are native-owned
 // (HandleClassInfo<full::Wrappable, 0>): releasing a host instance only
 // unbinds its object, and nothing deletes it.
-#include "registrars.hpp"
+#include "module_registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

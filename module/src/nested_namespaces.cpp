@@ -4,7 +4,7 @@
 // "velk_factory.NP1.NP2" is registered twice and filled by two initializers.
 //
 // The three classes are empty: no native class, no constructor, no members.
-#include "registrars.hpp"
+#include "module_registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/definition.hpp>

@@ -2,7 +2,7 @@
 // the root namespace's order) and the bodies of "testPkgStuff" and
 // "dumpReg", which the root namespace adds inline as its last two steps.
 #include "package_functions.hpp"
-#include "registrars.hpp"
+#include "module_registrars.hpp"
 
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_text.hpp>

@@ -5,7 +5,7 @@
 #include "basic_binding/basic_tree.hpp"
 #include "basic_binding/plain_classes.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/attributes.hpp>
 #include <velk/factory/binding.hpp>

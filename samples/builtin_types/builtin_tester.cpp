@@ -1,7 +1,7 @@
 // The top-level class "VelkFactoryBuiltInTester", outside the package.
-#include "builtin_tester.hpp"
+#include "builtin_types/builtin_tester.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

@@ -1,8 +1,8 @@
 // The graph and tree node classes "BinaryGraphNode", "TreeNodeBase" and
 // "TreeNodeDerived" of the package "velk_factory".
-#include "graph_tree.hpp"
+#include "graph_tree_enum_prop/graph_tree.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_numbers.hpp>

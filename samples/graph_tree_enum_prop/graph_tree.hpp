@@ -11,7 +11,7 @@
 #pragma once
 
 #include <velk/factory/binding.hpp>
-#include <velk/factory/host_helpers.hpp>
+#include <velk/factory/property.hpp>
 #include <velk/factory/registry.hpp>
 #include <velk/factory/wrappable.hpp>
 

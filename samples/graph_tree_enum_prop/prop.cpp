@@ -1,8 +1,8 @@
 // The class "Prop", written directly on the host's class info.
-#include "prop.hpp"
+#include "graph_tree_enum_prop/prop.hpp"
 
-#include "integers.hpp"
-#include "registrars.hpp"
+#include "common/integers.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/convert_numbers.hpp>

@@ -1,7 +1,7 @@
 // The value class "Week": "describe" takes a day, "dayFromDate" returns one.
-#include "week.hpp"
+#include "graph_tree_enum_prop/week.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

@@ -2,7 +2,7 @@
 // "velk_factory", with D's hand-written static method "handwrapped".
 #include "hierarchies/diamond.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/attributes.hpp>
 #include <velk/factory/class_info.hpp>

@@ -2,7 +2,7 @@
 // package "velk_factory".
 #include "hierarchies/sauce.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_objects.hpp>

@@ -1,8 +1,8 @@
 // The Boost-shared classes "SharedBase" and "SharedDerived" of the package
 // "velk_factory".
-#include "shared_classes_impl.hpp"
+#include "shared_ownership/shared_classes_impl.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 namespace velk::factory::samples {
 template class SharedBaseOf<BoostSample>;

@@ -18,7 +18,7 @@
 // pointer owns: it is the caller's.
 #pragma once
 
-#include "holder.hpp"
+#include "shared_ownership/holder.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/errors.hpp>

@@ -3,7 +3,7 @@
 // them and holds the family's registrars.
 #pragma once
 
-#include "shared_classes.hpp"
+#include "shared_ownership/shared_classes.hpp"
 
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/convert_shared.hpp>

@@ -1,8 +1,8 @@
 // The standard-shared classes "StdSharedBase" and "StdSharedDerived" of the
 // package "velk_factory".
-#include "shared_classes_impl.hpp"
+#include "shared_ownership/shared_classes_impl.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 namespace velk::factory::samples {
 template class SharedBaseOf<StdSample>;

@@ -14,7 +14,7 @@
 // build time.
 #pragma once
 
-#include "signatures1.hpp"
+#include "signature_matrix/signatures1.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/convert_numbers.hpp>

@@ -1,6 +1,6 @@
 // The cells of Signatures1 on free functions: the static methods with a
 // result and without, and the adapted methods, which take the object first.
-#include "cells.hpp"
+#include "signature_matrix/cells.hpp"
 
 #include <velk/factory/definition.hpp>
 

@@ -1,6 +1,6 @@
 // The member cells of Signatures1: member and const member functions with a
 // result and without.  Input 0 is the object.
-#include "cells.hpp"
+#include "signature_matrix/cells.hpp"
 
 #include <velk/factory/definition.hpp>
 

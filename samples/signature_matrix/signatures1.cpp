@@ -1,8 +1,8 @@
 // The class "velk_factory.Signatures1": its class info, its registration and
 // its constructor cells.
-#include "cells.hpp"
+#include "signature_matrix/cells.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/class_info.hpp>
 #include <velk/factory/definition.hpp>

@@ -1,9 +1,9 @@
 // The class "Ctor" of the package "velk_factory".
-#include "ctor.hpp"
+#include "signatures_ctor/ctor.hpp"
 
-#include "constructor_rows.hpp"
-#include "integers.hpp"
-#include "registrars.hpp"
+#include "common/constructor_rows.hpp"
+#include "common/integers.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

@@ -1,7 +1,7 @@
 // The class "Signatures2" of the package "velk_factory".
-#include "signatures2.hpp"
+#include "signatures_ctor/signatures2.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

@@ -1,8 +1,8 @@
 // The classes "BasicTypes" and "Person" of the package "velk_factory".
-#include "basic_types_person.hpp"
+#include "values_strings_containers/basic_types_person.hpp"
 
-#include "integers.hpp"
-#include "registrars.hpp"
+#include "common/integers.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>
@@ -12,7 +12,6 @@
 #include <velk/factory/convert_text.hpp>
 #include <velk/factory/definition.hpp>
 #include <velk/factory/errors.hpp>
-#include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>
 #include <velk/factory/wrappable.hpp>
 

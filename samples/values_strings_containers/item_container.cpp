@@ -1,7 +1,7 @@
 // The classes "Item" and "Container" of the package "velk_factory".
-#include "item_container.hpp"
+#include "values_strings_containers/item_container.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

@@ -1,7 +1,7 @@
 // The class "VectorStringIO" of the package "velk_factory".
-#include "vector_string_io.hpp"
+#include "values_strings_containers/vector_string_io.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

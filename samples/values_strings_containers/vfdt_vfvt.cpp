@@ -1,7 +1,7 @@
 // The classes "VFDT" and "VFVT" of the package "velk_factory".
-#include "vfdt_vfvt.hpp"
+#include "values_strings_containers/vfdt_vfvt.hpp"
 
-#include "registrars.hpp"
+#include "common/registrars.hpp"
 
 #include <velk/factory/binding.hpp>
 #include <velk/factory/class_info.hpp>

@@ -63,4 +63,18 @@ protected:
     }
 };
 
+// A native class without members, and a VVM with its host class kPlainNative.
+struct PlainNative {};
+using PlainNativeInfo = EmptyClassInfo<vf::HandleClassInfo<PlainNative, 0>>;
+inline constexpr char const* kPlainNative = "F2HelperPlain";
+
+class PlainClassTest : public VvmTest {
+protected:
+    void SetUp() override {
+        VvmTest::SetUp();
+        hostClass<PlainNativeInfo>(kPlainNative);
+    }
+    static velk::COSInterfacePtr object() { return newInstance(velk::COSClass::getClass(id(kPlainNative))); }
+};
+
 }  // namespace binding_test

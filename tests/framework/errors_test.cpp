@@ -2,6 +2,7 @@
 // the bases the exceptions can be caught by.
 #include <velk/factory/errors.hpp>
 
+#include <ut/ut.hpp>
 #include <zx/host_arrays.hpp>
 
 #include <gtest/gtest.h>
@@ -207,6 +208,14 @@ TEST(FactoryException, IsCaughtByItsBasesAndSurvivesCopyCloneAndRethrow) {
         EXPECT_EQ(e.GetIdentifier(), "dserr:so:there");
         EXPECT_EQ(e.GetUnicodeMessageTxt(), u"abc");
     }
+}
+
+TEST(Dummy, WritesInternalError) {
+    std::string text;
+    auto previous = velk_host::ut::setConsoleSink([&](std::string_view s) { text += s; });
+    velk::factory::dummy(0, nullptr, 0, nullptr);
+    velk_host::ut::setConsoleSink(previous);
+    EXPECT_EQ(text, "Internal Error!");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // that showed it.
 #include <velk/factory/convert_arrays.hpp>
 #include <velk/factory/convert_numbers.hpp>
-#include <velk/factory/host_helpers.hpp>
 #include <velk/factory/method_impl.hpp>
 
 #include <velk_host/runtime.hpp>

@@ -14,6 +14,8 @@
 #include <velk/factory/errors.hpp>
 #include <velk/factory/registry.hpp>
 
+#include <ut/ut.hpp>
+
 #include <velk_host/runtime.hpp>
 #include <zx/host_arrays.hpp>
 
@@ -725,3 +727,50 @@ TEST_F(Accessors, RefQualifiedMembersAndLambdasAreAccessors) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The host objects behind native objects: toCosi and H_ck
+
+namespace binding_test {
+namespace {
+
+using HostObjectTest = PlainClassTest;
+
+TEST_F(HostObjectTest, ToCosiYieldsTheBoundHostObjectOnce) {
+    std::size_t const allocations = velk_host::ut::liveAllocations();
+    PlainNative bound;
+    PlainNative unbound;
+    Array host(vf::basic::BindingRegistry::announce(&bound, id(kPlainNative)));
+    {
+        velk::Enumeration<velk::COSInterface*> none = vf::RawClassPointerMarshaler::toCosi(&unbound);
+        EXPECT_FALSE(none.hasMoreElements());
+        velk::Enumeration<velk::COSInterface*> one = vf::RawClassPointerMarshaler::toCosi(&bound);
+        velk::Enumeration<velk::COSInterface*> copy = one;
+        ASSERT_TRUE(one.hasMoreElements());
+        EXPECT_EQ(one.nextElement(), host.object().get());
+        EXPECT_FALSE(copy.hasMoreElements());
+        EXPECT_FALSE(vf::RawClassPointerMarshaler::toCosi(nullptr).hasMoreElements());
+    }
+    EXPECT_EQ(velk_host::ut::liveAllocations(), allocations);
+}
+
+struct Link : vf::H_ck {
+    using H_ck::decrementRefCount;
+    using H_ck::incrementRefCount;
+};
+
+TEST_F(HostObjectTest, HckCountsAnInternalReference) {
+    velk::COSInterfacePtr host = object();
+    std::int32_t const external = host->getExternalRefCount();
+    std::int32_t const internal = host->getInternalRefCount();
+    Link::incrementRefCount(host.get());
+    EXPECT_EQ(host->getInternalRefCount(), internal + 1);
+    EXPECT_EQ(host->getExternalRefCount(), external);
+    Link::decrementRefCount(host.get());
+    EXPECT_EQ(host->getInternalRefCount(), internal);
+    Link::incrementRefCount(nullptr);
+    Link::decrementRefCount(nullptr);
+}
+
+}  // namespace
+}  // namespace binding_test

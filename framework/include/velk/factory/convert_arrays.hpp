@@ -1,17 +1,76 @@
-// Converters of raw host arrays: zxArrayProxy, zxConstArrayProxy (the array
-// as it is, "any") and zxArrayReferenceCountedProxy (with its own reference).
+// Raw host arrays in native code: their element count, the holders
+// zxArrayProxy, zxConstArrayProxy (the array as it is, "any") and
+// zxArrayReferenceCountedProxy (with its own reference), and their converters.
 #pragma once
 
-#include <velk/factory/detail/conv.hpp>
+#include <velk/factory/detail/converter_helpers.hpp>
 #include <velk/factory/detail/converter.hpp>
-#include <velk/factory/host_helpers.hpp>
+#include <velk/factory/export.hpp>
 
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>
 
+#include <cstdint>
 #include <type_traits>
 
-namespace velk::factory::impl {
+namespace velk::factory {
+
+// The number of elements of a host array, read from its header: the product
+// of its extents (1 for an array without extents), after completing opaque
+// dimensions when the header asks for it; 0 for no array (null).
+VELK_FACTORY_API std::uint64_t countArrayElements(zxArray const* array);
+
+// A raw host array passed to or from native code; not owned.
+class VELK_FACTORY_API zxArrayProxy {
+public:
+    zxArrayProxy(zxArray* array) noexcept : array_(array) {}  // NOLINT(google-explicit-constructor)
+    // Null for a null object, else a new 1-by-1 array holding it.
+    zxArrayProxy(velk::COSInterfacePtr const& object);  // NOLINT(google-explicit-constructor)
+    zxArrayProxy(zxArrayProxy const&) noexcept = default;
+    zxArrayProxy& operator=(zxArrayProxy const&) noexcept = default;
+
+    zxArray* operator()() const noexcept { return array_; }
+    // The single object of an object array with exactly one element, else null.
+    operator velk::COSInterfacePtr() const;  // NOLINT(google-explicit-constructor)
+
+private:
+    zxArray* array_;
+};
+
+// The same on a const array.
+class VELK_FACTORY_API zxConstArrayProxy {
+public:
+    zxConstArrayProxy(zxArray const* array) noexcept : array_(array) {}  // NOLINT(google-explicit-constructor)
+    zxConstArrayProxy(velk::COSInterfacePtr const& object);              // NOLINT(google-explicit-constructor)
+    zxConstArrayProxy(zxConstArrayProxy const&) noexcept = default;
+    zxConstArrayProxy& operator=(zxConstArrayProxy const&) noexcept = default;
+
+    zxArray const* operator()() const noexcept { return array_; }
+    operator velk::COSInterfacePtr() const;  // NOLINT(google-explicit-constructor)
+
+private:
+    zxArray const* array_;
+};
+
+// A raw host array on which the holder keeps one host reference.
+class VELK_FACTORY_API zxArrayReferenceCountedProxy {
+public:
+    zxArrayReferenceCountedProxy() noexcept = default;
+    // Takes a reference on a non-null array.
+    zxArrayReferenceCountedProxy(zxArray* array) noexcept;  // NOLINT(google-explicit-constructor)
+    zxArrayReferenceCountedProxy(zxArrayReferenceCountedProxy const& other) noexcept;
+    zxArrayReferenceCountedProxy& operator=(zxArrayReferenceCountedProxy const& other);
+    // Releases its reference (destroyArray).
+    ~zxArrayReferenceCountedProxy();
+
+    bool operator==(zxArrayReferenceCountedProxy const& other) const noexcept { return array_ == other.array_; }
+    zxArray* operator()() const noexcept { return array_; }
+
+private:
+    zxArray* array_ = nullptr;
+};
+
+namespace impl {
 
 // Raw host arrays.
 template <class X>
@@ -46,4 +105,6 @@ struct ConverterImpl<X> {
     }
 };
 
-}  // namespace velk::factory::impl
+}  // namespace impl
+
+}  // namespace velk::factory

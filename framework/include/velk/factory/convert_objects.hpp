@@ -4,7 +4,7 @@
 #pragma once
 
 #include <velk/factory/binding.hpp>
-#include <velk/factory/detail/conv.hpp>
+#include <velk/factory/detail/converter_helpers.hpp>
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/detail/shared_fwd.hpp>
 #include <velk/factory/value_storage.hpp>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <velk/factory/convert_objects.hpp>
-#include <velk/factory/detail/conv.hpp>
+#include <velk/factory/detail/converter_helpers.hpp>
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/shareable.hpp>
 

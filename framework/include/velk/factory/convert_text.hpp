@@ -69,7 +69,7 @@ private:
     static ClassId getScalarClassID(ClassId const& arrayClassId);
 };
 
-// Out-of-line helpers of the text conversions (framework/src/conversions.cpp).
+// Out-of-line helpers of the text conversions (framework/src/converter_helpers.cpp).
 namespace detail::conv {
 
 VELK_FACTORY_API char charFrom(zxArray const* array);

@@ -138,4 +138,7 @@ private:
     std::string identifier_;
 };
 
+// Exported stub: writes "Internal Error!".
+VELK_FACTORY_API void dummy(int, zxArray*, int, zxArray*);
+
 }  // namespace velk::factory

@@ -62,12 +62,13 @@ public:
     static void createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,
                                     char const* parameterNames, std::initializer_list<char const*> outputs,
                                     std::initializer_list<char const*> inputs);
-    // The same on ranges (the method objects use this form).
+    // The same on ranges: every other form ends here.
     static void createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,
                                     char const* parameterNames, COSInternedBase const* outputs,
                                     std::size_t outputCount, COSInternedBase const* inputs,
                                     std::size_t inputCount);
-    // The same on type-name lists (the method objects use this form).
+    // The same on type-name lists (the method objects' form, through the
+    // protected constructor below); texts are interned once, here.
     static void createSignatureImpl(velk::COSMethodSignaturePtr& signature, bool objectFirst,
                                     char const* parameterNames, TypeNameList outputs, TypeNameList inputs);
 

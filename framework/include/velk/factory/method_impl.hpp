@@ -40,7 +40,7 @@
 #include <velk/factory/binding.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/detail/callable_traits.hpp>
-#include <velk/factory/detail/conv.hpp>
+#include <velk/factory/detail/converter_helpers.hpp>
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/detail/shared_fwd.hpp>
 #include <velk/factory/errors.hpp>

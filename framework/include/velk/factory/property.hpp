@@ -24,13 +24,13 @@
 // none without reading the value (the object is still fetched and checked).
 #pragma once
 
+#include <velk/factory/attributes.hpp>
 #include <velk/factory/binding.hpp>
 #include <velk/factory/convert_objects.hpp>
 #include <velk/factory/detail/callable_traits.hpp>
 #include <velk/factory/detail/converter.hpp>
 #include <velk/factory/errors.hpp>
 #include <velk/factory/export.hpp>
-#include <velk/factory/host_helpers.hpp>
 #include <velk/factory/string.hpp>
 
 #include <velk/cos.hpp>
@@ -43,120 +43,41 @@
 
 namespace velk::factory {
 
-// Property attribute flags in one 32-bit word.  The empty set gives a public,
-// read-write, visible, non-static, non-transient property.
-class PropertyAttributes {
+// The host objects behind native objects, as getters report them
+// (getInterfaces) and as native objects that keep them by plain pointer
+// count them.
+
+// For native objects that keep host objects by plain pointer: they count
+// their references with these (both ignore null).
+class VELK_FACTORY_API H_ck {
 public:
-    static constexpr std::uint32_t SEALED = 0x1;
-    static constexpr std::uint32_t INIT_ALLOWED = 0x2;
-    static constexpr std::uint32_t DEFAULT_ALLOWED = 0x4;
-    static constexpr std::uint32_t RESET_ALLOWED = 0x8;
-    static constexpr std::uint32_t ABSTRACT = 0x10;
-    static constexpr std::uint32_t TRANSIENT = 0x20;
-    static constexpr std::uint32_t COPY_ALLOWED = 0x40;
-    static constexpr std::uint32_t LISTENER_GET_ALLOWED = 0x80;
-    static constexpr std::uint32_t LISTENER_SET_ALLOWED = 0x100;
-    static constexpr std::uint32_t INSPECT_ALLOWED = 0x200;
-    static constexpr std::uint32_t ABORT_SET = 0x400;
-    static constexpr std::uint32_t HIDDEN = 0x800;
-    static constexpr std::uint32_t STATIC = 0x1000;
-    static constexpr std::uint32_t DEPENDENT = 0x2000;
-    static constexpr std::uint32_t GRANDFATHERED = 0x4000;
-    static constexpr std::uint32_t CAN_CONTAIN_INTERFACES = 0x8000;
-    static constexpr std::uint32_t DESTRUCTIBLE = 0x10000;
-    static constexpr std::uint32_t NOACCESS_GET = 0x100000;
-    static constexpr std::uint32_t _PROTECT_GET = 0x200000;
-    static constexpr std::uint32_t _PRIVATE_GET = 0x400000;
-    static constexpr std::uint32_t NOACCESS_SET = 0x800000;
-    static constexpr std::uint32_t _PROTECT_SET = 0x1000000;
-    static constexpr std::uint32_t _PRIVATE_SET = 0x2000000;
-    static constexpr std::uint32_t FORCE_MEMBERSHIP = 0x4000000;
+    H_ck& operator=(H_ck const&) noexcept { return *this; }
 
-    constexpr PropertyAttributes() noexcept = default;
+protected:
+    static void incrementRefCount(velk::COSInterface* object);
+    static void decrementRefCount(velk::COSInterface* object);
+};
 
-    static constexpr PropertyAttributes Sealed() noexcept { return PropertyAttributes(SEALED); }
-    static constexpr PropertyAttributes InitAllowed() noexcept { return PropertyAttributes(INIT_ALLOWED); }
-    static constexpr PropertyAttributes DefaultAllowed() noexcept { return PropertyAttributes(DEFAULT_ALLOWED); }
-    static constexpr PropertyAttributes ResetAllowed() noexcept { return PropertyAttributes(RESET_ALLOWED); }
-    static constexpr PropertyAttributes Abstract() noexcept { return PropertyAttributes(ABSTRACT); }
-    static constexpr PropertyAttributes Transient() noexcept { return PropertyAttributes(TRANSIENT); }
-    static constexpr PropertyAttributes CopyAllowed() noexcept { return PropertyAttributes(COPY_ALLOWED); }
-    static constexpr PropertyAttributes ListenerGetAllowed() noexcept { return PropertyAttributes(LISTENER_GET_ALLOWED); }
-    static constexpr PropertyAttributes ListenerSetAllowed() noexcept { return PropertyAttributes(LISTENER_SET_ALLOWED); }
-    static constexpr PropertyAttributes InspectAllowed() noexcept { return PropertyAttributes(INSPECT_ALLOWED); }
-    static constexpr PropertyAttributes AbortSet() noexcept { return PropertyAttributes(ABORT_SET); }
-    static constexpr PropertyAttributes Hidden() noexcept { return PropertyAttributes(HIDDEN); }
-    static constexpr PropertyAttributes Static() noexcept { return PropertyAttributes(STATIC); }
-    static constexpr PropertyAttributes Dependent() noexcept { return PropertyAttributes(DEPENDENT); }
-    static constexpr PropertyAttributes Grandfathered() noexcept { return PropertyAttributes(GRANDFATHERED); }
-    static constexpr PropertyAttributes CanContainInterfaces() noexcept { return PropertyAttributes(CAN_CONTAIN_INTERFACES); }
-    static constexpr PropertyAttributes Destructible() noexcept { return PropertyAttributes(DESTRUCTIBLE); }
-    static constexpr PropertyAttributes NoAccessGetter() noexcept { return PropertyAttributes(NOACCESS_GET); }
-    static constexpr PropertyAttributes ProtectedGetter() noexcept { return PropertyAttributes(_PROTECT_GET); }
-    static constexpr PropertyAttributes PrivateGetter() noexcept { return PropertyAttributes(_PRIVATE_GET); }
-    static constexpr PropertyAttributes NoAccessSetter() noexcept { return PropertyAttributes(NOACCESS_SET); }
-    static constexpr PropertyAttributes ProtectedSetter() noexcept { return PropertyAttributes(_PROTECT_SET); }
-    static constexpr PropertyAttributes PrivateSetter() noexcept { return PropertyAttributes(_PRIVATE_SET); }
-    static constexpr PropertyAttributes ForceMembership() noexcept { return PropertyAttributes(FORCE_MEMBERSHIP); }
-
-    constexpr bool isSealed() const noexcept { return has(SEALED); }
-    constexpr bool isInitAllowed() const noexcept { return has(INIT_ALLOWED); }
-    constexpr bool isDefaultAllowed() const noexcept { return has(DEFAULT_ALLOWED); }
-    constexpr bool isResetAllowed() const noexcept { return has(RESET_ALLOWED); }
-    constexpr bool isAbstract() const noexcept { return has(ABSTRACT); }
-    constexpr bool isTransient() const noexcept { return has(TRANSIENT); }
-    constexpr bool isCopyAllowed() const noexcept { return has(COPY_ALLOWED); }
-    constexpr bool isListenerGetAllowed() const noexcept { return has(LISTENER_GET_ALLOWED); }
-    constexpr bool isListenerSetAllowed() const noexcept { return has(LISTENER_SET_ALLOWED); }
-    constexpr bool isInspectAllowed() const noexcept { return has(INSPECT_ALLOWED); }
-    constexpr bool isAbortSet() const noexcept { return has(ABORT_SET); }
-    constexpr bool isVisible() const noexcept { return !has(HIDDEN); }
-    constexpr bool isStatic() const noexcept { return has(STATIC); }
-    constexpr bool isDependent() const noexcept { return has(DEPENDENT); }
-    constexpr bool isGrandfathered() const noexcept { return has(GRANDFATHERED); }
-    constexpr bool canContainInterfaces() const noexcept { return has(CAN_CONTAIN_INTERFACES); }
-    constexpr bool isDestructible() const noexcept { return has(DESTRUCTIBLE); }
-    constexpr bool forceMemberProperty() const noexcept { return has(FORCE_MEMBERSHIP); }
-
-    // Protected before private before no access; public when none is set.
-    constexpr velk::MemberAccess getMemberGetAccess() const noexcept {
-        return access(_PROTECT_GET, _PRIVATE_GET, NOACCESS_GET);
-    }
-    constexpr velk::MemberAccess getMemberSetAccess() const noexcept {
-        return access(_PROTECT_SET, _PRIVATE_SET, NOACCESS_SET);
-    }
-
-    // The flag word.
-    constexpr std::uint32_t flags() const noexcept { return flags_; }
-
-    constexpr PropertyAttributes operator+(PropertyAttributes o) const noexcept { return PropertyAttributes(flags_ | o.flags_); }
-    constexpr PropertyAttributes operator|(PropertyAttributes o) const noexcept { return PropertyAttributes(flags_ | o.flags_); }
-    constexpr PropertyAttributes operator-(PropertyAttributes o) const noexcept { return PropertyAttributes(flags_ & ~o.flags_); }
-    constexpr PropertyAttributes& operator+=(PropertyAttributes o) noexcept {
-        flags_ |= o.flags_;
-        return *this;
-    }
-    constexpr PropertyAttributes& operator|=(PropertyAttributes o) noexcept {
-        flags_ |= o.flags_;
-        return *this;
-    }
-    constexpr PropertyAttributes& operator-=(PropertyAttributes o) noexcept {
-        flags_ &= ~o.flags_;
-        return *this;
-    }
-    friend constexpr bool operator==(PropertyAttributes, PropertyAttributes) noexcept = default;
+// A one-element enumeration of host objects: yields its element once.
+// Allocated zero-filled from the C heap, freed with utFree.
+class VELK_FACTORY_API InterfaceEnumeration : public velk::EnumerationUtil<velk::COSInterface*> {
+public:
+    explicit InterfaceEnumeration(velk::COSInterface* element) noexcept : element_(element) {}
+    ~InterfaceEnumeration() override;
+    bool hasMoreElements() override;
+    velk::COSInterface* nextElement() override;
 
 private:
-    constexpr explicit PropertyAttributes(std::uint32_t flags) noexcept : flags_(flags) {}
-    constexpr bool has(std::uint32_t bit) const noexcept { return (flags_ & bit) != 0; }
-    constexpr velk::MemberAccess access(std::uint32_t prot, std::uint32_t priv, std::uint32_t none) const noexcept {
-        if (has(prot)) return velk::MemberAccessProtected;
-        if (has(priv)) return velk::MemberAccessPrivate;
-        if (has(none)) return velk::MemberAccessNone;
-        return velk::MemberAccessPublic;
-    }
+    velk::COSInterface* element_;
+};
 
-    std::uint32_t flags_ = 0;
+class VELK_FACTORY_API RawClassPointerMarshaler {
+public:
+    RawClassPointerMarshaler& operator=(RawClassPointerMarshaler const&) noexcept { return *this; }
+
+    // An enumeration of the host object bound to the object (empty when none).
+    // The host's bad_alloc when the enumeration cannot be allocated.
+    static velk::Enumeration<velk::COSInterface*> toCosi(void const* const object);
 };
 
 namespace impl {

@@ -61,7 +61,7 @@ VELK_FACTORY_API void createStringCell(std::set<std::u16string>&& strings, velk:
 }  // namespace velk::factory
 
 // The members of the host string array type that the module carries and
-// exports (instantiated in strings.cpp).
+// exports (instantiated in host_strings.cpp).
 extern template class VELK_FACTORY_API coretypes::array::ArrayBase<
     coretypes::array::ArrayTypeList<Tavenholt::String::detail::StringArrayVariant>>;
 extern template class VELK_FACTORY_API coretypes::array::Array<

@@ -2,12 +2,12 @@
 // host's array, object and registry functions, so that the inline templates
 // of the method objects stay small.
 #include <velk/factory/convert_text.hpp>
-#include <velk/factory/detail/conv.hpp>
+#include <velk/factory/detail/converter_helpers.hpp>
 
+#include <velk/factory/convert_arrays.hpp>
 #include <velk/factory/errors.hpp>
-#include <velk/factory/host_helpers.hpp>
+#include <velk/factory/host_strings.hpp>
 #include <velk/factory/registry.hpp>
-#include <velk/factory/strings.hpp>
 #include <velk/factory/wrappable.hpp>
 
 #include <velk/cos.hpp>

@@ -1,4 +1,5 @@
-// Exceptions that the class-object system raises.
+// Exceptions that the host raises: the class-object system, the arrays and
+// the VVMs (here, below all three, with the exceptions they build on).
 #pragma once
 
 #include <foundation/core/except/exception.hpp>

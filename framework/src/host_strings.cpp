@@ -1,8 +1,8 @@
 // String helpers and the exported members of the host string array type.
-#include <velk/factory/strings.hpp>
+#include <velk/factory/host_strings.hpp>
 
+#include <velk/factory/convert_arrays.hpp>
 #include <velk/factory/errors.hpp>
-#include <velk/factory/host_helpers.hpp>
 
 #include <fl/i18n.hpp>
 #include <velk/interned.hpp>

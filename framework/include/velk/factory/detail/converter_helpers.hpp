@@ -1,4 +1,4 @@
-// The out-of-line helpers of the object conversions (framework/src/conversions.cpp):
+// The out-of-line helpers of the object conversions (framework/src/converter_helpers.cpp):
 // everything that calls the host's array, object and registry functions, so
 // that the inline converter templates stay small.
 #pragma once

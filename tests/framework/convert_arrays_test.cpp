@@ -1,12 +1,8 @@
-// Host object helpers: element counts, array proxies, the one-element
-// enumeration, H_ck and the stub.
+// Raw host arrays in native code: element counts and the array proxies.
 #include "binding_fixture.hpp"
 
-#include <velk/factory/host_helpers.hpp>
+#include <velk/factory/convert_arrays.hpp>
 
-#include <ut/ut.hpp>
-
-#include <string>
 #include <vector>
 
 namespace binding_test {
@@ -14,10 +10,6 @@ namespace {
 
 namespace zx = velk_host::zx;
 using vf::countArrayElements;
-
-struct Plain {};
-using PlainInfo = EmptyClassInfo<vf::HandleClassInfo<Plain, 0>>;
-constexpr char const* kPlain = "F2HelperPlain";
 
 TEST(CountArrayElements, ReadsTheHeadersExtents) {
     struct Case {
@@ -35,19 +27,12 @@ TEST(CountArrayElements, ReadsTheHeadersExtents) {
     ASSERT_NE(twoDims.get()->flags & zxFLAG_TWO_DIMS, 0u);
     EXPECT_EQ(countArrayElements(twoDims.get()), 12u);
     EXPECT_EQ(countArrayElements(Array::chars("hello").get()), 5u);
-    EXPECT_EQ(countArrayElements(Array::emptyObjects(kPlain).get()), 0u);
+    EXPECT_EQ(countArrayElements(Array::emptyObjects(kPlainNative).get()), 0u);
 }
 
-class HostHelpersTest : public VvmTest {
-protected:
-    void SetUp() override {
-        VvmTest::SetUp();
-        hostClass<PlainInfo>(kPlain);
-    }
-    static velk::COSInterfacePtr object() { return newInstance(velk::COSClass::getClass(id(kPlain))); }
-};
+using ArrayProxyTest = PlainClassTest;
 
-TEST_F(HostHelpersTest, ArrayProxyToAndFromHostObjects) {
+TEST_F(ArrayProxyTest, ArrayProxyToAndFromHostObjects) {
     EXPECT_EQ(vf::zxArrayProxy(velk::COSInterfacePtr())(), nullptr);
     EXPECT_EQ(vf::zxConstArrayProxy(velk::COSInterfacePtr())(), nullptr);
 
@@ -60,16 +45,16 @@ TEST_F(HostHelpersTest, ArrayProxyToAndFromHostObjects) {
     Array constScalar(const_cast<zxArray*>(vf::zxConstArrayProxy(host)()));
     EXPECT_EQ(constScalar.object().get(), host.get());
 
-    Array empty = Array::emptyObjects(kPlain);
+    Array empty = Array::emptyObjects(kPlainNative);
     Array number = Array::number(1.0);
-    Array pair = Array::objects(1, 2, kPlain, {host, host});
+    Array pair = Array::objects(1, 2, kPlainNative, {host, host});
     for (zxArray* a : {empty.get(), number.get(), pair.get(), static_cast<zxArray*>(nullptr)}) {
         EXPECT_EQ(velk::COSInterfacePtr(vf::zxArrayProxy(a)).get(), nullptr);
         EXPECT_EQ(velk::COSInterfacePtr(vf::zxConstArrayProxy(a)).get(), nullptr);
     }
 }
 
-TEST_F(HostHelpersTest, CountedProxyHoldsOneReference) {
+TEST_F(ArrayProxyTest, CountedProxyHoldsOneReference) {
     std::size_t const arrays = zx::liveArrays();
     {
         zxArray* raw = zx::createDoubleScalar(3.0);
@@ -102,50 +87,6 @@ TEST_F(HostHelpersTest, CountedProxyHoldsOneReference) {
         matrix::destroyArray(raw);
     }
     EXPECT_EQ(zx::liveArrays(), arrays);
-}
-
-TEST_F(HostHelpersTest, ToCosiYieldsTheBoundHostObjectOnce) {
-    std::size_t const allocations = velk_host::ut::liveAllocations();
-    Plain bound;
-    Plain unbound;
-    Array host(vf::basic::BindingRegistry::announce(&bound, id(kPlain)));
-    {
-        velk::Enumeration<velk::COSInterface*> none = vf::RawClassPointerMarshaler::toCosi(&unbound);
-        EXPECT_FALSE(none.hasMoreElements());
-        velk::Enumeration<velk::COSInterface*> one = vf::RawClassPointerMarshaler::toCosi(&bound);
-        velk::Enumeration<velk::COSInterface*> copy = one;
-        ASSERT_TRUE(one.hasMoreElements());
-        EXPECT_EQ(one.nextElement(), host.object().get());
-        EXPECT_FALSE(copy.hasMoreElements());
-        EXPECT_FALSE(vf::RawClassPointerMarshaler::toCosi(nullptr).hasMoreElements());
-    }
-    EXPECT_EQ(velk_host::ut::liveAllocations(), allocations);
-}
-
-struct Link : vf::H_ck {
-    using H_ck::decrementRefCount;
-    using H_ck::incrementRefCount;
-};
-
-TEST_F(HostHelpersTest, HckCountsAnInternalReference) {
-    velk::COSInterfacePtr host = object();
-    std::int32_t const external = host->getExternalRefCount();
-    std::int32_t const internal = host->getInternalRefCount();
-    Link::incrementRefCount(host.get());
-    EXPECT_EQ(host->getInternalRefCount(), internal + 1);
-    EXPECT_EQ(host->getExternalRefCount(), external);
-    Link::decrementRefCount(host.get());
-    EXPECT_EQ(host->getInternalRefCount(), internal);
-    Link::incrementRefCount(nullptr);
-    Link::decrementRefCount(nullptr);
-}
-
-TEST(Dummy, WritesInternalError) {
-    std::string text;
-    auto previous = velk_host::ut::setConsoleSink([&](std::string_view s) { text += s; });
-    vf::dummy(0, nullptr, 0, nullptr);
-    velk_host::ut::setConsoleSink(previous);
-    EXPECT_EQ(text, "Internal Error!");
 }
 
 }  // namespace

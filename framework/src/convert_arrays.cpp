@@ -1,12 +1,5 @@
-// Host object helpers.
-#include <velk/factory/host_helpers.hpp>
-
-#include <velk/factory/registry.hpp>
-
-#include <foundation/core/except/exception.hpp>
-#include <ut/ut.hpp>
-
-#include <new>
+// The element count of host arrays and the raw array holders.
+#include <velk/factory/convert_arrays.hpp>
 
 namespace velk::factory {
 
@@ -18,19 +11,6 @@ std::uint64_t countArrayElements(zxArray const* array) {
     std::uint64_t count = 1;
     for (std::uint64_t i = 0; i < array->nDims; ++i) count *= array->dimsPtr[i];
     return count;
-}
-
-// H_ck ---------------------------------------------------------------------
-
-void H_ck::incrementRefCount(velk::COSInterface* object) {
-    if (!object) return;
-    object->incrementRefCount();
-    velk::COSInterfacePtr temporary(object);
-    temporary.setReferenceType(1);
-}
-
-void H_ck::decrementRefCount(velk::COSInterface* object) {
-    if (object) object->decrementRefCount();
 }
 
 // Array proxies ------------------------------------------------------------
@@ -81,43 +61,5 @@ zxArrayReferenceCountedProxy& zxArrayReferenceCountedProxy::operator=(zxArrayRef
 }
 
 zxArrayReferenceCountedProxy::~zxArrayReferenceCountedProxy() { matrix::destroyArray(array_); }
-
-// Enumeration --------------------------------------------------------------
-
-InterfaceEnumeration::~InterfaceEnumeration() = default;
-
-bool InterfaceEnumeration::hasMoreElements() { return element_ != nullptr; }
-
-velk::COSInterface* InterfaceEnumeration::nextElement() {
-    velk::COSInterface* element = element_;
-    element_ = nullptr;
-    return element;
-}
-
-namespace {
-
-void destroyInterfaceEnumeration(velk::EnumerationUtil<velk::COSInterface*>* enumeration) {
-    auto* e = static_cast<InterfaceEnumeration*>(enumeration);
-    e->~InterfaceEnumeration();
-    utFree(e);
-}
-
-}  // namespace
-
-velk::Enumeration<velk::COSInterface*> RawClassPointerMarshaler::toCosi(void const* const object) {
-    void* storage = velk_host::ut::utCalloc(sizeof(InterfaceEnumeration));
-    if (!storage) throw foundation::core::except::bad_alloc();
-    velk::COSInterface* host = nullptr;
-    try {
-        host = basic::BindingRegistry::find(object);
-    } catch (...) {
-        utFree(storage);
-        throw;
-    }
-    auto* enumeration = ::new (storage) InterfaceEnumeration(host);
-    return velk::Enumeration<velk::COSInterface*>(enumeration, &destroyInterfaceEnumeration);
-}
-
-void dummy(int, zxArray*, int, zxArray*) { utPrintf("Internal Error!"); }
 
 }  // namespace velk::factory

@@ -1,7 +1,7 @@
 // String helpers: host values to text and string collections, collections to
 // new host cells, and the members of the host string array type.
 #include <velk/factory/errors.hpp>
-#include <velk/factory/strings.hpp>
+#include <velk/factory/host_strings.hpp>
 
 #include <fl/i18n.hpp>
 #include <velk_host/runtime.hpp>
