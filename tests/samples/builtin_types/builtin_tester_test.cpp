@@ -2,7 +2,10 @@
 // through its property, its getter and its setter (by value and by const
 // reference) at the limits of its width, the conversions of characters and
 // texts, the output-count rules and the missing object.
+#include "declaration_order.hpp"
 #include "sample_fixture.hpp"
+
+#include "builtin_types/builtin_tester.hpp"
 
 #include <velk/cos.hpp>
 #include <gtest/gtest.h>
@@ -126,6 +129,17 @@ TEST_F(TesterTest, DeclaresTheConstructorThenAPropertyAGetterAndASetterPerRow) {
     }
     EXPECT_EQ(listed("method"), methods);
     EXPECT_EQ(listed("property"), properties);
+}
+
+// The constructor, then per row the property, its getter and its setter.
+TEST_F(TesterTest, DeclarationsInterleaveTheRowsPropertyGetterAndSetter) {
+    std::vector<std::string> expected{"ctor"};
+    for (RowType const& row : kRows) {
+        expected.push_back(std::string("property ") + row.name);
+        expected.push_back(std::string("get") + row.name);
+        expected.push_back(std::string("set") + row.name);
+    }
+    EXPECT_EQ(host_test::declarationOrder(kTester), expected);
 }
 
 // ---------------------------------------------------------------------------

@@ -86,6 +86,15 @@ TEST_F(CtorTest, DeclaresTheMethodsAndTheReadOnlyValue) {
     EXPECT_TRUE(info->isHandleClass());
 }
 
+// Eleven number constructors, the property, then methods and the factory
+// constructors as they come.
+TEST_F(CtorTest, DeclarationsComeInTheirOrder) {
+    std::vector<std::string> expected(11, "ctor");
+    for (char const* d : {"property value", "getValue", "ctor", "ctor", "getAdaptedValue", "disp", "isa", "disp"})
+        expected.push_back(d);
+    EXPECT_EQ(host_test::declarationOrder(kCtor), expected);
+}
+
 // ---------------------------------------------------------------------------
 // Constructors
 
