@@ -424,6 +424,46 @@ TEST_F(TesterTest, TheConstructorBindsANewTesterWhateverTheCount) {
 }
 
 // ---------------------------------------------------------------------------
+// Ownership: the tester belongs to the native side
+
+TEST_F(TesterTest, ReleasingItsHostObjectKeepsTheTester) {
+    std::size_t const retracts = rt().counters().retractCalls;
+    VelkFactoryBuiltInTester* tester = nullptr;
+    {
+        Value const t = make();
+        set(t, "Int", Value::of<std::int32_t>(42));
+        tester = static_cast<VelkFactoryBuiltInTester*>(t.nativePointer(kTester));
+        ASSERT_NE(tester, nullptr);
+    }
+    // No destructor ran (a destroyed tester detaches itself), and the tester
+    // keeps its values (the sanitizer build reports a freed one).
+    ASSERT_EQ(rt().counters().retractCalls, retracts);
+    EXPECT_EQ(tester->intValue, 42);
+    // Nothing in the module deletes it: native code does, and no host object
+    // is told, since none is bound any more.
+    std::size_t const told = rt().counters().setValidCalls;
+    delete tester;
+    EXPECT_EQ(rt().counters().retractCalls, retracts + 1);
+    EXPECT_EQ(rt().counters().setValidCalls, told);
+}
+
+TEST_F(TesterTest, DeletingTheTesterNativelyDetachesItsHostObject) {
+    Value const t = make();
+    velk::COSInterface* const object = hostObject(t);
+    EXPECT_TRUE(dumpLists(object));
+    std::size_t const told = rt().counters().setValidCalls;
+    delete static_cast<VelkFactoryBuiltInTester*>(t.nativePointer(kTester));
+    EXPECT_EQ(rt().counters().setValidCalls, told + 1);  // told once
+    EXPECT_FALSE(object->isValid());
+    ASSERT_EQ(t.nativePointer(kTester), nullptr);  // (else the calls below would reach a freed tester)
+    EXPECT_FALSE(dumpLists(object));
+    // The host refuses the detached object; a method object given it finds
+    // no tester.
+    EXPECT_EQ(thrownKey([&] { get(t, "Int"); }), "InvalidObject");
+    expectNullSelf([&] { invokeRaw(kTester, "getInt", 1, {slotOf(t)}); });
+}
+
+// ---------------------------------------------------------------------------
 // The missing object
 
 // A setter converts its value before it looks at the object: refused for a
