@@ -21,6 +21,7 @@
 // runs out, so that a value that asks for gigabytes (a text of 2^31 - 1
 // characters) is an expected outcome rather than the fuzzer's out-of-memory
 // stop.
+#include "registered_classes.hpp"
 #include "replaced_allocation.hpp"
 
 #include <velk_host/runtime.hpp>
@@ -815,11 +816,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     velk_host::ut::setConsoleSink([](std::string_view) {});  // dumpReg and friends print
     baseVvm = rt.currentVvm();
     rt.initializeModule();
-    catalogue = new Catalogue(readCatalogue(rt.registered()));
-    if (catalogue->classes.empty()) {
-        std::fprintf(stderr, "velk_fuzz: the module registered no classes\n");
+    Runtime::Registered const registered = rt.registered();
+    if (std::string const mismatch = host_test::registrationMismatch(registered); !mismatch.empty()) {
+        std::fprintf(stderr, "velk_fuzz: the module did not register its classes and functions: %s\n",
+                     mismatch.c_str());
         std::abort();
     }
+    catalogue = new Catalogue(readCatalogue(registered));
     return 0;
 }
 

@@ -8,6 +8,7 @@
 //     without keeps 0; asked for -1, nothing is written.
 // Members that legitimately differ are listed in the tables below, each with
 // its reason.
+#include "registered_classes.hpp"
 #include "sample_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -135,9 +136,12 @@ std::size_t outputCount(velk::COSMethodInfo const* m) {
 
 class RegisteredMembersTest : public SampleTest {
 protected:
+    // Every sweep runs over the module's whole list: a class that stopped
+    // registering fails them all.
     void SetUp() override {
         SampleTest::SetUp();
         registered = rt().registered();
+        EXPECT_EQ(host_test::registrationMismatch(registered), "");
     }
     Runtime::Registered registered;
 };
@@ -145,6 +149,7 @@ protected:
 TEST_F(RegisteredMembersTest, TheModuleRegisteredClassesAndFunctions) {
     EXPECT_FALSE(registered.classes.empty());
     EXPECT_FALSE(registered.functions.empty());
+    EXPECT_EQ(registered.classes.size(), std::size(host_test::kRegisteredClasses));
 }
 
 // Whether the class has more than one member method of the name: the host

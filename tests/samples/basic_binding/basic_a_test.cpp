@@ -1,6 +1,7 @@
 // BasicA from the host: every value kind through its methods and properties,
 // object pointers by the untyped registry under the declared class, the
 // process-wide construction count, and the errors.
+#include "declaration_order.hpp"
 #include "sample_fixture.hpp"
 
 #include <zx/host_arrays.hpp>
@@ -86,6 +87,18 @@ TEST_F(BasicATest, ClassesAndSignatures) {
         {kA, "ustringProp", "VelkFactoryString scalar"},
     };
     for (auto const& row : properties) expectProperty(row);
+}
+
+// The 23 methods, the nine properties, then the constructor and "count".
+TEST_F(BasicATest, DeclarationsComeInTheirOrder) {
+    std::vector<std::string> const expected{
+        "getBool", "setBool", "getChar", "setChar", "getInt", "setInt", "getFloat", "setFloat", "getDouble",
+        "setDouble", "getA", "setA", "getB", "setB", "setStringConstRef", "setCharPtr", "getCharPtr",
+        "getStringCollection", "setStringCollection", "getString", "setUStringConstRef", "setUStringConstRef",
+        "getUString", "property boolProp", "property charProp", "property intProp", "property floatProp",
+        "property doubleProp", "property aProp", "property bProp", "property stringProp", "property ustringProp",
+        "ctor", "count"};
+    EXPECT_EQ(host_test::declarationOrder(kA), expected);
 }
 
 TEST_F(BasicATest, ANewObjectHoldsItsInitialValues) {

@@ -2,8 +2,11 @@
 // through its property, its getter and its setter (by value and by const
 // reference) at the limits of its width, the conversions of characters and
 // texts, the output-count rules and the missing object.
+#include "declaration_order.hpp"
 #include "recording_class.hpp"
 #include "sample_fixture.hpp"
+
+#include "builtin_types/builtin_tester.hpp"
 
 #include <velk_host/interning_log.hpp>
 
@@ -141,6 +144,17 @@ TEST_F(TesterTest, ASetterInternsItsOutputTypeThenItsInputTypesInOrder) {
     while (i < cls.methods.size() && std::strcmp(cls.methods[i]->getName(), "setInt") != 0) ++i;
     ASSERT_LT(i, cls.methods.size());
     EXPECT_EQ(cls.internedBy[i], (std::vector<std::string>{"void", kTester, "int32 scalar", "this", "p0"}));
+}
+
+// The constructor, then per row the property, its getter and its setter.
+TEST_F(TesterTest, DeclarationsInterleaveTheRowsPropertyGetterAndSetter) {
+    std::vector<std::string> expected{"ctor"};
+    for (RowType const& row : kRows) {
+        expected.push_back(std::string("property ") + row.name);
+        expected.push_back(std::string("get") + row.name);
+        expected.push_back(std::string("set") + row.name);
+    }
+    EXPECT_EQ(host_test::declarationOrder(kTester), expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -422,6 +436,46 @@ TEST_F(TesterTest, TheConstructorBindsANewTesterWhateverTheCount) {
         EXPECT_NE(target.nativePointer(kTester), nullptr);
         EXPECT_EQ(get(target, "Char").text(), "?");  // a later getter finds it
     }
+}
+
+// ---------------------------------------------------------------------------
+// Ownership: the tester belongs to the native side
+
+TEST_F(TesterTest, ReleasingItsHostObjectKeepsTheTester) {
+    std::size_t const retracts = rt().counters().retractCalls;
+    VelkFactoryBuiltInTester* tester = nullptr;
+    {
+        Value const t = make();
+        set(t, "Int", Value::of<std::int32_t>(42));
+        tester = static_cast<VelkFactoryBuiltInTester*>(t.nativePointer(kTester));
+        ASSERT_NE(tester, nullptr);
+    }
+    // No destructor ran (a destroyed tester detaches itself), and the tester
+    // keeps its values (the sanitizer build reports a freed one).
+    ASSERT_EQ(rt().counters().retractCalls, retracts);
+    EXPECT_EQ(tester->intValue, 42);
+    // Nothing in the module deletes it: native code does, and no host object
+    // is told, since none is bound any more.
+    std::size_t const told = rt().counters().setValidCalls;
+    delete tester;
+    EXPECT_EQ(rt().counters().retractCalls, retracts + 1);
+    EXPECT_EQ(rt().counters().setValidCalls, told);
+}
+
+TEST_F(TesterTest, DeletingTheTesterNativelyDetachesItsHostObject) {
+    Value const t = make();
+    velk::COSInterface* const object = hostObject(t);
+    EXPECT_TRUE(dumpLists(object));
+    std::size_t const told = rt().counters().setValidCalls;
+    delete static_cast<VelkFactoryBuiltInTester*>(t.nativePointer(kTester));
+    EXPECT_EQ(rt().counters().setValidCalls, told + 1);  // told once
+    EXPECT_FALSE(object->isValid());
+    ASSERT_EQ(t.nativePointer(kTester), nullptr);  // (else the calls below would reach a freed tester)
+    EXPECT_FALSE(dumpLists(object));
+    // The host refuses the detached object; a method object given it finds
+    // no tester.
+    EXPECT_EQ(thrownKey([&] { get(t, "Int"); }), "InvalidObject");
+    expectNullSelf([&] { invokeRaw(kTester, "getInt", 1, {slotOf(t)}); });
 }
 
 // ---------------------------------------------------------------------------

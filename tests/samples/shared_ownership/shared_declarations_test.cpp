@@ -2,6 +2,8 @@
 // of their members, every signature and every property.
 #include "shared_fixture.hpp"
 
+#include "declaration_order.hpp"
+
 #include <sstream>
 
 namespace shared_tests {
@@ -54,6 +56,20 @@ TYPED_TEST(SharedDeclarations, MembersComeInTheirOrder) {
         expected.push_back("method " + derivedHolder().setters[i]);
     }
     EXPECT_EQ(members(F::derived), expected);  // everything else is inherited
+}
+
+// How the base class's members interleave: the superclass, the constructor,
+// the three properties, then the fourteen methods.
+TYPED_TEST(SharedDeclarations, BaseDeclarationsInterleaveAsDefined) {
+    using F = TypeParam;
+    std::vector<std::string> expected = {"superclass vopsal.mixin.Heterogeneous", "ctor", "property id",
+                                         "property child", "property children", "clone"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        expected.push_back(baseHolder().getters[i]);
+        expected.push_back(baseHolder().setters[i]);
+    }
+    expected.push_back("getNewInstance");
+    EXPECT_EQ(host_test::declarationOrder(F::base), expected);
 }
 
 TYPED_TEST(SharedDeclarations, Signatures) {

@@ -62,6 +62,36 @@ TYPED_TEST(SharedValues, CloneCopiesTheIdIntoANewBaseObject) {
     }
 }
 
+// An object input of several objects: element 0 is the object clone copies,
+// the others are not looked at, even when element 0 holds no object.
+TYPED_TEST(SharedValues, AMethodOnSeveralObjectsTakesElementZero) {
+    using F = TypeParam;
+    Value const a = this->base(), b = this->base();
+    rt().setProperty(a, "id", Value::of<std::int32_t>(5));
+    rt().setProperty(b, "id", Value::of<std::int32_t>(7));
+    struct Case {
+        char const* what;
+        std::vector<Value> elements;
+        std::int64_t id;  // 0: null_self
+    };
+    Case const cases[] = {
+        {"the first of two", {a, b}, 5},
+        {"the first of three, in another order", {b, a, a}, 7},
+        {"a host object without an object first", {unconstructed(F::base), a}, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value const objects = Value::concatenateObjects(1, c.elements.size(), c.elements);
+        ASSERT_EQ(objects.numberOfElements(), c.elements.size());
+        if (c.id == 0) {
+            expectNullSelf([&] { sample_tests::invokeRaw(F::base, "clone", 1, {sample_tests::slotOf(objects)}); });
+            continue;
+        }
+        Value const copy(sample_tests::invokeRaw(F::base, "clone", 1, {sample_tests::slotOf(objects)}).out[0].array());
+        EXPECT_EQ(this->id(copy), c.id);
+    }
+}
+
 TYPED_TEST(SharedValues, ChildIsSharedAndNeverTheObjectItself) {
     using F = TypeParam;
     Value const a = this->base();

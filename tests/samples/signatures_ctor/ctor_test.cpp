@@ -2,6 +2,7 @@
 // property "value", the free functions bound as instance methods, the static
 // and the instance "disp", the console text, the output counts and the
 // missing object.
+#include "declaration_order.hpp"
 #include "sample_fixture.hpp"
 
 #include <velk/cos.hpp>
@@ -84,6 +85,15 @@ TEST_F(CtorTest, DeclaresTheMethodsAndTheReadOnlyValue) {
     EXPECT_STREQ(info->getName(), "Ctor");
     EXPECT_STREQ(info->getDescription(), "a class for testing constructors");
     EXPECT_TRUE(info->isHandleClass());
+}
+
+// Eleven number constructors, the property, then methods and the factory
+// constructors as they come.
+TEST_F(CtorTest, DeclarationsComeInTheirOrder) {
+    std::vector<std::string> expected(11, "ctor");
+    for (char const* d : {"property value", "getValue", "ctor", "ctor", "getAdaptedValue", "disp", "isa", "disp"})
+        expected.push_back(d);
+    EXPECT_EQ(host_test::declarationOrder(kCtor), expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -250,6 +260,35 @@ TEST_F(CtorTest, GetValueFollowsTheOutputCount) {
         EXPECT_EQ(call.nOut, c.nOutAfter) << c.nOut;
         EXPECT_EQ(call.out[0].as<double>(), c.written ? 6.0 : 0.0) << c.nOut;
         EXPECT_EQ(call.out[1].raw(), 0u) << c.nOut;
+    }
+}
+
+// An object input of several objects: element 0 is the object, the others
+// are not looked at, even when element 0 holds no Ctor.
+TEST_F(CtorTest, AMethodOnSeveralObjectsTakesElementZero) {
+    Value const one = make(1), two = make(2), three = make(3);
+    struct Case {
+        char const* what;
+        std::vector<Value> elements;
+        double value;  // NaN: null_self
+    };
+    Case const cases[] = {
+        {"the first of three", {one, two, three}, 1},
+        {"the first of two, in the other order", {three, one}, 3},
+        {"the same object twice", {two, two}, 2},
+        {"a host object without a Ctor first", {unconstructed(kCtor), one}, std::nan("")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value const objects = Value::concatenateObjects(1, c.elements.size(), c.elements);
+        ASSERT_EQ(objects.numberOfElements(), c.elements.size());
+        if (std::isnan(c.value)) {
+            expectNullSelf([&] { invokeRaw(kCtor, "getValue", 1, {slotOf(objects)}); });
+            continue;
+        }
+        EXPECT_EQ(invokeRaw(kCtor, "getValue", 1, {slotOf(objects)}).out[0].as<double>(), c.value);
+        EXPECT_EQ(invokeRaw(kCtor, "getAdaptedValue", 1, {slotOf(objects)}).out[0].as<std::int32_t>(),
+                  static_cast<std::int32_t>(c.value));
     }
 }
 
