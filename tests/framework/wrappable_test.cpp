@@ -8,10 +8,7 @@
 
 #include "shared_registry.hpp"
 
-#include <boost/make_shared.hpp>
-#include <boost/smart_ptr/bad_weak_ptr.hpp>
-
-#include <memory>
+#include <cstddef>
 
 namespace binding_test {
 namespace {
@@ -24,34 +21,20 @@ constexpr char const* kNode = "F2WrapNode";
 struct Node : full::Wrappable {};
 using NodeInfo = EmptyClassInfo<vf::HandleClassInfo<full::Wrappable, 0>>;
 
-// Counts the live objects of each shared test class.
-template <class Base>
-struct SharedObject : Base {
+// The shared test object of a family, counting its live objects.
+template <class Family>
+struct Counted : Family::Shareable {
     static inline int alive = 0;
-    SharedObject() { ++alive; }
-    ~SharedObject() override { --alive; }
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
     char const* getClassName() override { return kNode; }
 };
 
-struct BoostForm {
-    using Object = SharedObject<full::Shareable>;
-    using Base = full::Shareable;
-    using Registry = full::ShareableRegistry;
-    using BadWeak = boost::bad_weak_ptr;
-    template <class T>
-    using Ptr = boost::shared_ptr<T>;
-    static Ptr<Object> make() { return boost::make_shared<Object>(); }
-};
-
-struct StdForm {
-    using Object = SharedObject<full::StdShareable>;
-    using Base = full::StdShareable;
-    using Registry = full::StdShareableRegistry;
-    using BadWeak = std::bad_weak_ptr;
-    template <class T>
-    using Ptr = std::shared_ptr<T>;
-    static Ptr<Object> make() { return std::make_shared<Object>(); }
-};
+// A new one, owned by the family's shared pointer.
+template <class Family>
+typename Family::template Pointer<Counted<Family>> makeCounted() {
+    return typename Family::template Pointer<Counted<Family>>(new Counted<Family>);
+}
 
 class WrappableTest : public VvmTest {
 protected:
@@ -82,32 +65,34 @@ TEST_F(WrappableTest, DestroyingAnUnboundObjectTellsNobody) {
 }
 
 TEST(WrappableLayout, SharedBasesStartWithTheWrappablePart) {
-    BoostForm::Object boostObject;
-    StdForm::Object stdObject;
+    Counted<vf::BoostSharedFamily> boostObject;
+    Counted<vf::StdSharedFamily> stdObject;
     EXPECT_EQ(static_cast<void*>(static_cast<full::Wrappable*>(&boostObject)), static_cast<void*>(&boostObject));
     EXPECT_EQ(static_cast<void*>(static_cast<full::Wrappable*>(&stdObject)), static_cast<void*>(&stdObject));
     EXPECT_EQ(boostObject.referenceKind(), 0);
     EXPECT_EQ(stdObject.referenceKind(), 0);
 }
 
-template <class Form>
+// Typed over the two families.
+template <class Family>
 class SharedRegistryTest : public WrappableTest {
 protected:
-    using Record = vf::detail::PerVvmRecord<typename Form::Registry, typename Form::Registry>;
-    static typename Form::Registry* registryRecord() { return Record::find(); }
+    using Record = vf::detail::PerVvmRecord<typename Family::Registry, typename Family::Registry>;
+    static typename Family::Registry* registryRecord() { return Record::find(); }
     static std::size_t held(void* object) {
         auto* registry = registryRecord();
-        return registry ? registry->map.count(static_cast<typename Form::Base*>(static_cast<typename Form::Object*>(object))) : 0;
+        auto* shareable = static_cast<typename Family::Shareable*>(static_cast<Counted<Family>*>(object));
+        return registry ? registry->map.count(shareable) : 0;
     }
 };
 
-using Forms = ::testing::Types<BoostForm, StdForm>;
-TYPED_TEST_SUITE(SharedRegistryTest, Forms);
+using Families = ::testing::Types<vf::BoostSharedFamily, vf::StdSharedFamily>;
+TYPED_TEST_SUITE(SharedRegistryTest, Families);
 
 TYPED_TEST(SharedRegistryTest, AcquireTwiceReleaseOnce) {
-    using Form = TypeParam;
-    auto object = Form::make();
-    typename Form::template Ptr<typename Form::Base> base = object;
+    using Family = TypeParam;
+    auto object = makeCounted<Family>();
+    typename Family::template Pointer<typename Family::Shareable> base = object;
     full::acquireReference(base);
     full::acquireReference(object.get());
     EXPECT_EQ(this->held(object.get()), 1u);
@@ -123,58 +108,58 @@ TYPED_TEST(SharedRegistryTest, AcquireTwiceReleaseOnce) {
 }
 
 TYPED_TEST(SharedRegistryTest, ReleaseOfAnObjectNeverAcquiredCreatesNoRegistry) {
-    using Form = TypeParam;
-    auto object = Form::make();
+    using Family = TypeParam;
+    auto object = makeCounted<Family>();
     full::releaseReference(object.get());
-    full::releaseReference(typename Form::template Ptr<typename Form::Base>(object));
-    full::releaseReference(static_cast<typename Form::Base*>(nullptr));
+    full::releaseReference(typename Family::template Pointer<typename Family::Shareable>(object));
+    full::releaseReference(static_cast<typename Family::Shareable*>(nullptr));
     EXPECT_EQ(this->registryRecord(), nullptr);
     EXPECT_EQ(object.use_count(), 1);
 }
 
 TYPED_TEST(SharedRegistryTest, ReleasingTheLastPointerDestroysTheObjectWhichRetracts) {
-    using Form = TypeParam;
-    int const alive = Form::Object::alive;
-    auto object = Form::make();
+    using Family = TypeParam;
+    int const alive = Counted<Family>::alive;
+    auto object = makeCounted<Family>();
     auto* raw = object.get();
     Array host(BindingRegistry::announce(static_cast<void*>(raw), id(kNode)));
     full::acquireReference(raw);
     object.reset();
-    EXPECT_EQ(Form::Object::alive, alive + 1);
+    EXPECT_EQ(Counted<Family>::alive, alive + 1);
 
     std::size_t const setValid = this->runtime().counters().setValidCalls;
     full::releaseReference(raw);
-    EXPECT_EQ(Form::Object::alive, alive);
+    EXPECT_EQ(Counted<Family>::alive, alive);
     EXPECT_EQ(this->runtime().counters().setValidCalls, setValid + 1);
     EXPECT_FALSE(BindingRegistry::contains(raw));
     EXPECT_FALSE(host.object()->isValid());
 }
 
 TYPED_TEST(SharedRegistryTest, AnObjectNoPointerOwnsRaisesBadWeakPtr) {
-    using Form = TypeParam;
-    typename Form::Object loose;
-    EXPECT_THROW(full::acquireReference(&loose), typename Form::BadWeak);
+    using Family = TypeParam;
+    Counted<Family> loose;
+    EXPECT_THROW(full::acquireReference(&loose), typename Family::BadWeakPtr);
     ASSERT_NE(this->registryRecord(), nullptr);  // created, but unchanged
     EXPECT_TRUE(this->registryRecord()->map.empty());
-    EXPECT_THROW(full::releaseReference(&loose), typename Form::BadWeak);
+    EXPECT_THROW(full::releaseReference(&loose), typename Family::BadWeakPtr);
     EXPECT_TRUE(full::canAcquireReference(&loose));
-    EXPECT_TRUE(full::canAcquireReference(static_cast<typename Form::Base*>(nullptr)));
+    EXPECT_TRUE(full::canAcquireReference(static_cast<typename Family::Shareable*>(nullptr)));
 }
 
 TYPED_TEST(SharedRegistryTest, TheVvmTakesItsRegistryAlong) {
-    using Form = TypeParam;
-    int const alive = Form::Object::alive;
+    using Family = TypeParam;
+    int const alive = Counted<Family>::alive;
     int const other = this->runtime().createVvm();
     this->runtime().switchVvm(other);
     {
-        auto object = Form::make();
+        auto object = makeCounted<Family>();
         full::acquireReference(object.get());
     }
-    EXPECT_EQ(Form::Object::alive, alive + 1);
+    EXPECT_EQ(Counted<Family>::alive, alive + 1);
     this->runtime().switchVvm(this->vvm_);
     EXPECT_EQ(this->registryRecord(), nullptr);
     this->runtime().destroyVvm(other);
-    EXPECT_EQ(Form::Object::alive, alive);
+    EXPECT_EQ(Counted<Family>::alive, alive);
 }
 
 }  // namespace

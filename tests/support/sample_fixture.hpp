@@ -13,7 +13,6 @@
 
 #include <velk/cos.hpp>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -25,11 +24,13 @@
 namespace sample_tests {
 
 using host_test::Arg;
+using host_test::ClassKind;
 using host_test::ClassRow;
 using host_test::declaredMethod;
 using host_test::declaredMethods;
 using host_test::declaredText;
 using host_test::ConsoleCapture;
+using host_test::expectClass;
 using host_test::expectMethod;
 using host_test::expectNullSelf;
 using host_test::expectProperty;
@@ -38,6 +39,7 @@ using host_test::MethodRow;
 using host_test::outOfRange;
 using host_test::outputs;
 using host_test::PropertyRow;
+using host_test::RawCall;
 using host_test::rt;
 using host_test::thrownId;
 using host_test::thrownKey;
@@ -67,17 +69,6 @@ inline velk::COSInterface* hostObject(velk_host::Value const& v) { return v.obje
 // Whether the value is an empty object array of the class.
 inline bool isEmptyOf(velk_host::Value const& v, char const* classId) {
     return v.className() == classId && v.numberOfElements() == 0;
-}
-
-// A class info as the package got it.
-inline void expectClassInfo(std::string const& classId, char const* name, char const* description, bool handle) {
-    SCOPED_TRACE(classId);
-    velk::COSClass* cls = rt().findClass(classId);
-    ASSERT_NE(cls, nullptr);
-    velk::COSClassInfo* info = cls->getClassInfo();
-    EXPECT_STREQ(info->getName(), name);
-    EXPECT_STREQ(info->getDescription(), description);
-    EXPECT_EQ(info->isHandleClass(), handle);
 }
 
 // A host instance made and initialized the way the host makes one for a
@@ -130,12 +121,6 @@ inline velk_host::Value textCell(std::vector<std::u16string> const& texts) {
     return cellOf(texts.size(), 1, elements);
 }
 
-// What a raw call left: the output count and three output slots.
-struct RawCall {
-    int nOut;
-    std::array<velk::COSValue, 3> out;
-};
-
 // Invokes the one method of that name (the i-th, for overloads) on the
 // output count and slots of call; what the method left there stays, also
 // when it throws.
@@ -143,14 +128,13 @@ inline void invokeInto(RawCall& call, std::string const& classId, std::string co
                        std::vector<velk::COSValue> in, std::size_t overload = 0) {
     std::vector<velk::COSMethodInfo*> const methods = rt().findMethods(classId, name);
     if (methods.size() <= overload) throw std::runtime_error(classId + " has no method " + name);
-    velk_host::Runtime::invokeRaw(methods[overload], &call.nOut, call.out.data(), static_cast<int>(in.size()),
-                                  in.data());
+    host_test::invokeInto(call, methods[overload], std::move(in));
 }
 
-// The same with the output count nOut and zero output slots.
-inline RawCall invokeRaw(std::string const& classId, std::string const& name, int nOut,
-                         std::vector<velk::COSValue> in, std::size_t overload = 0) {
-    RawCall call{nOut, {}};
+// The same with the output count nOut and zeroed output slots.
+inline RawCall invokeByName(std::string const& classId, std::string const& name, int nOut,
+                            std::vector<velk::COSValue> in, std::size_t overload = 0) {
+    RawCall call{nOut};
     invokeInto(call, classId, name, std::move(in), overload);
     return call;
 }
@@ -159,10 +143,10 @@ inline RawCall invokeRaw(std::string const& classId, std::string const& name, in
 // a slot alone leaves these, while a stray write (of 0 too) shows.
 inline constexpr std::uint64_t kUntouched = 0xA5A5'5A5A'A5A5'5A5Aull;
 
-// invokeRaw with every output slot filled with kUntouched.
+// invokeByName with every output slot filled with kUntouched.
 inline RawCall invokeMarked(std::string const& classId, std::string const& name, int nOut,
                             std::vector<velk::COSValue> in, std::size_t overload = 0) {
-    RawCall call{nOut, {}};
+    RawCall call{nOut};
     for (velk::COSValue& slot : call.out) slot.setRaw(kUntouched);
     invokeInto(call, classId, name, std::move(in), overload);
     return call;

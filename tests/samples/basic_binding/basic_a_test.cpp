@@ -31,7 +31,7 @@ protected:
     static std::int64_t count() { return rt().callStatic(kA, "count", {}).outputs.at(0).toInt64(); }
     // The raw output slot of a getter.
     static velk::COSValue rawResult(Value const& a, char const* method) {
-        return invokeRaw(kA, method, 1, {slotOf(a)}).out[0];
+        return invokeByName(kA, method, 1, {slotOf(a)}).out[0];
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(BasicATest, ClassesAndSignatures) {
         {kB, "BasicB", "The collection testing class of the basic implementation", false, {}},
         {"velk_factory.BasicTree", "BasicTree", "A simple tree implementation used to test NULL things", false, {}},
     };
-    for (auto const& row : classes) host_test::expectHandleClass(row);
+    for (auto const& row : classes) host_test::expectClass(row);
 
     Arg const self{kA, "this"};
     auto in = [](char const* type) { return Arg{type, "p0"}; };

@@ -112,7 +112,7 @@ TEST_F(TesterTest, IsATopLevelHandleClassOutsideThePackage) {
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(cls->getClassID().str(), kTester);
     EXPECT_EQ(rt().findClass("velk_factory.VelkFactoryBuiltInTester"), nullptr);
-    host_test::expectHandleClass({kTester, "VelkFactoryBuiltInTester", "Tests all sorts of built-in types", false, {}});
+    host_test::expectClass({kTester, "VelkFactoryBuiltInTester", "Tests all sorts of built-in types", false, {}});
 }
 
 TEST_F(TesterTest, DeclaresTheConstructorThenAPropertyAGetterAndASetterPerRow) {
@@ -251,7 +251,7 @@ TYPED_TEST(NumberRowTest, GettersWidenTheValueToTheWholeSlot) {
     for (T const v : TestFixture::limits()) {
         TestFixture::set(t, TypeParam::name, Value::of<T>(v));
         for (std::string const& p : TestFixture::rows()) {
-            RawCall const call = invokeRaw(kTester, "get" + p, 1, {slotOf(t)});
+            RawCall const call = invokeByName(kTester, "get" + p, 1, {slotOf(t)});
             EXPECT_EQ(call.nOut, 1);
             EXPECT_EQ(call.out[0].raw(), TestFixture::slotBits(v)) << p << " " << std::to_string(v);
             EXPECT_EQ(TestFixture::property(p)->getValue(t.object().get()).raw(), TestFixture::slotBits(v)) << p;
@@ -268,8 +268,7 @@ TYPED_TEST(NumberRowTest, SettersTakeOnlyTheLowBitsOfTheirWidth) {
             std::uint64_t const bits = (static_cast<std::uint64_t>(v) & ~high) | high | (std::uint64_t{1} << 32);
             for (std::string const& p : TestFixture::rows()) {
                 SCOPED_TRACE(p + " " + std::to_string(v));
-                invokeRaw(kTester, "set" + p, 0,
-                          {slotOf(t), velk::COSValue::from<std::uint64_t>(bits)});
+                invokeByName(kTester, "set" + p, 0, {slotOf(t), velk::COSValue::from<std::uint64_t>(bits)});
                 EXPECT_EQ(TestFixture::valueOf(TestFixture::get(t, TypeParam::name)), v);
                 TestFixture::property(p)->setValue(t.object().get(), velk::COSValue::from<std::uint64_t>(~bits));
                 EXPECT_EQ(TestFixture::valueOf(TestFixture::get(t, TypeParam::name)), static_cast<T>(~v));
@@ -364,7 +363,7 @@ TEST_F(TesterTest, AMissingTextIsTheEmptyTextForEveryForm) {
         for (std::string const p : {"Char", "CharCref", "CString", "CString1", "CString2", "CString3"}) {
             SCOPED_TRACE(p);
             set(t, p, Value::chars("full"));
-            invokeRaw(kTester, "set" + p, 0, {slotOf(t), missing});
+            invokeByName(kTester, "set" + p, 0, {slotOf(t), missing});
             EXPECT_EQ(get(t, p).text(), "");
             set(t, p, Value::chars("full"));
             property(p)->setValue(t.object().get(), missing);
@@ -388,7 +387,7 @@ TEST_F(TesterTest, AGetterWritesOutputZeroOnlyAndAZeroCountBecomesOne) {
     for (Case const& c : cases) {
         for (std::string const p : {"Int", "IntCref"}) {
             SCOPED_TRACE(p + " nOut " + std::to_string(c.nOut));
-            RawCall const call = invokeRaw(kTester, "get" + p, c.nOut, {slotOf(t)});
+            RawCall const call = invokeByName(kTester, "get" + p, c.nOut, {slotOf(t)});
             EXPECT_EQ(call.nOut, c.nOutAfter);
             EXPECT_EQ(call.out[0].as<std::int64_t>(), c.written ? -7 : 0);
             EXPECT_EQ(call.out[1].raw(), 0u);
@@ -401,7 +400,7 @@ TEST_F(TesterTest, ATextGetterWithANegativeCountMakesNoText) {
     Value const t = make();
     for (std::string const p : {"String", "StringCref", "Char", "CString", "CString3"}) {
         std::size_t const arrays = rt().counters().liveArrays;
-        RawCall const call = invokeRaw(kTester, "get" + p, -1, {slotOf(t)});
+        RawCall const call = invokeByName(kTester, "get" + p, -1, {slotOf(t)});
         EXPECT_EQ(call.nOut, -1) << p;
         EXPECT_EQ(call.out[0].array(), nullptr) << p;
         EXPECT_EQ(rt().counters().liveArrays, arrays) << p;

@@ -32,9 +32,7 @@ TEST_F(WeekTest, Signatures) {
         {kWeek, "Week", false, {}, {{kWeek, "result"}}},
     };
     for (auto const& row : rows) expectMethod(row);
-    velk::COSClassInfo* info = rt().findClass(kWeek)->getClassInfo();
-    EXPECT_FALSE(info->isHandleClass());  // a value class
-    EXPECT_STREQ(info->getDescription(), "Shows how velk wraps enumerations");
+    expectClass({kWeek, "Week", "Shows how velk wraps enumerations", false, {}, ClassKind::value});
 }
 
 TEST_F(WeekTest, DescribesEveryDay) {

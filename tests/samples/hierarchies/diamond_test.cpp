@@ -39,7 +39,7 @@ TEST_F(DiamondTest, ClassesAndSignatures) {
         {kC, "C", "Whatever", false, {kA}},
         {kD, "D", "Whatever", false, {kB, kC}},
     };
-    for (auto const& row : classes) host_test::expectHandleClass(row);
+    for (auto const& row : classes) host_test::expectClass(row);
 
     auto self = [](char const* cls) { return Arg{cls, "this"}; };
     auto other = [](char const* cls) { return Arg{cls, "p0"}; };
@@ -158,10 +158,10 @@ TEST_F(DiamondTest, PureVirtualAndTheObjectPropertiesGiveTheObjectItself) {
         SCOPED_TRACE(cls);
         Value const object = make(cls);
         for (char const* declaring : {kZ, kA}) {
-            host_test::RawCall const call = invokeWith(declaredMethod(declaring, "pureVirtual"), {object});
-            ASSERT_EQ(call.out.size(), 1u);
-            EXPECT_EQ(hostObject(call.out[0]), hostObject(object)) << declaring;
-            EXPECT_EQ(call.out[0].object()->getClass()->getClassID().str(), cls) << declaring;
+            RawCall const call = invokeWith(declaredMethod(declaring, "pureVirtual"), {object});
+            ASSERT_EQ(call.arrays.size(), 1u);
+            EXPECT_EQ(hostObject(call.arrays[0]), hostObject(object)) << declaring;
+            EXPECT_EQ(call.arrays[0].object()->getClass()->getClassID().str(), cls) << declaring;
         }
         for (char const* property : {"propertyInAbstractClass", "abstractClassTypedProperty"})
             EXPECT_EQ(hostObject(rt().getProperty(object, property)), hostObject(object)) << property;

@@ -41,7 +41,7 @@ TEST_F(SauceTest, ClassesAndSignatures) {
         {kAlfredo, "Alfredo", "Alfredo Wrapper", false, {kPasta}},
         {kMarinara, "Marinara", "Marinara Wrapper", false, {kPasta}},
     };
-    for (auto const& row : classes) host_test::expectHandleClass(row);
+    for (auto const& row : classes) host_test::expectClass(row);
 
     auto self = [](char const* cls) { return Arg{cls, "this"}; };
     MethodRow const rows[] = {
@@ -86,10 +86,10 @@ TEST_F(SauceTest, ObjectsAnswerAsTheirMostDerivedClass) {
         EXPECT_EQ(who(object), row.who);
         EXPECT_EQ(declaredText(kPasta, "whoAmI", {object}), row.who);  // Pasta's method object
         for (char const* declaring : {kSauce, kPasta}) {
-            host_test::RawCall const call = invokeWith(declaredMethod(declaring, "pureVirtual"), {object});
-            ASSERT_EQ(call.out.size(), 1u) << declaring;
-            EXPECT_EQ(call.out[0].className(), row.cls) << declaring;
-            EXPECT_EQ(hostObject(call.out[0]), hostObject(object)) << declaring;
+            RawCall const call = invokeWith(declaredMethod(declaring, "pureVirtual"), {object});
+            ASSERT_EQ(call.arrays.size(), 1u) << declaring;
+            EXPECT_EQ(call.arrays[0].className(), row.cls) << declaring;
+            EXPECT_EQ(hostObject(call.arrays[0]), hostObject(object)) << declaring;
         }
         Value const property = rt().getProperty(object, "propertyInAbstractClass");
         EXPECT_EQ(property.className(), row.cls);

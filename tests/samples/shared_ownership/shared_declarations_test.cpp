@@ -34,7 +34,7 @@ TYPED_TEST(SharedDeclarations, ClassInfosAreNamedHandleClassesWithoutStorage) {
         {F::base, F::baseName, "", false, {"vopsal.mixin.Heterogeneous"}},
         {F::derived, F::derivedName, "", false, {F::base}},
     };
-    for (auto const& row : classes) host_test::expectHandleClass(row);
+    for (auto const& row : classes) host_test::expectClass(row);
 }
 
 TYPED_TEST(SharedDeclarations, MembersComeInTheirOrder) {

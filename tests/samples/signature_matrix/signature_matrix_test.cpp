@@ -232,11 +232,7 @@ TEST_F(SignatureMatrixTest, EveryCellHasTheSignatureOfItsRowInTheHost) {
 }
 
 TEST_F(SignatureMatrixTest, TheClassInfoDescribesAHandleClass) {
-    expectClassInfo(kClass, "Signatures1", "a class for testing constructors", true);
-    velk::COSClassInfo* info = classInfo();
-    EXPECT_STREQ(info->getDetailedDescription(), "a class for testing constructors");
-    EXPECT_TRUE(info->isClassValid());
-    EXPECT_EQ(info->allocateInstanceData(), nullptr);
+    expectClass({kClass, "Signatures1", "a class for testing constructors", false, {}});
 }
 
 // ---------------------------------------------------------------------------

@@ -205,7 +205,7 @@ TEST_F(CtorTest, GetAdaptedValueTruncatesAndGivesTheSmallestIntOutsideTheRange) 
         EXPECT_EQ(result.toInt64(), c.adapted);
     }
     // Sign-extended into the slot.
-    RawCall const call = invokeRaw(kCtor, "getAdaptedValue", 0, {slotOf(make(-2.9))});
+    RawCall const call = invokeByName(kCtor, "getAdaptedValue", 0, {slotOf(make(-2.9))});
     EXPECT_EQ(call.nOut, 1);
     EXPECT_EQ(call.out[0].raw(), static_cast<std::uint64_t>(std::int64_t{-2}));
 }
@@ -218,7 +218,7 @@ TEST_F(CtorTest, IsaAsksForAnUpperCaseC) {
     };
     Case const cases[] = {{"Ctor", true}, {"Cat", true}, {"C", true}, {"ctor", false}, {"", false}, {"xC", false}};
     for (Case const& c : cases) {
-        RawCall const call = invokeRaw(kCtor, "isa", 0, {slotOf(ctor), slotOf(Value::chars(c.name))});
+        RawCall const call = invokeByName(kCtor, "isa", 0, {slotOf(ctor), slotOf(Value::chars(c.name))});
         EXPECT_EQ(call.nOut, 1) << c.name;
         EXPECT_EQ(call.out[0].raw(), c.result ? 1u : 0u) << c.name;
     }
@@ -243,7 +243,7 @@ TEST_F(CtorTest, TheStaticDispNeedsNoObject) {
     velk_host::CallResult const r = rt().callStatic(kCtor, "disp", {}, outputs(0));
     EXPECT_EQ(r.nOut, 1);
     EXPECT_EQ(r.outputs.at(0).text(), "Ctor");
-    RawCall const call = invokeRaw(kCtor, "disp", -1, {}, 1);
+    RawCall const call = invokeByName(kCtor, "disp", -1, {}, 1);
     EXPECT_EQ(call.nOut, -1);
     EXPECT_EQ(call.out[0].array(), nullptr);
 }
@@ -256,7 +256,7 @@ TEST_F(CtorTest, GetValueFollowsTheOutputCount) {
         bool written;
     };
     for (Case const c : {Case{0, 1, true}, Case{1, 1, true}, Case{-1, -1, false}, Case{2, 2, true}}) {
-        RawCall const call = invokeRaw(kCtor, "getValue", c.nOut, {slotOf(ctor)});
+        RawCall const call = invokeByName(kCtor, "getValue", c.nOut, {slotOf(ctor)});
         EXPECT_EQ(call.nOut, c.nOutAfter) << c.nOut;
         EXPECT_EQ(call.out[0].as<double>(), c.written ? 6.0 : 0.0) << c.nOut;
         EXPECT_EQ(call.out[1].raw(), 0u) << c.nOut;
@@ -304,8 +304,8 @@ TEST_F(CtorTest, MethodsRefuseAMissingObjectBeforeTheyRun) {
     expectNullSelf([&] { invokeInto(call, kCtor, "getAdaptedValue", {slotOf(empty)}); });
     EXPECT_EQ(call.nOut, 0);  // neither the count nor an output was written
     EXPECT_EQ(call.out[0].raw(), 0u);
-    expectNullSelf([&] { invokeRaw(kCtor, "disp", 0, {slotOf(empty)}); });
-    expectNullSelf([&] { invokeRaw(kCtor, "isa", 1, {slotOf(empty), slotOf(text)}); });
+    expectNullSelf([&] { invokeByName(kCtor, "disp", 0, {slotOf(empty)}); });
+    expectNullSelf([&] { invokeByName(kCtor, "isa", 1, {slotOf(empty), slotOf(text)}); });
     EXPECT_EQ(console.text(), "");  // the display never ran
     // The same through the host, which hands an empty array on as it is.
     expectNullSelf([&] { rt().callMethod(empty, "getAdaptedValue", {}); });

@@ -53,10 +53,7 @@ TEST_F(Signatures2Test, Signatures) {
         {kSignatures2, "bindMethod", false, {self}, {result}},
     };
     for (MethodRow const& row : rows) expectMethod(row);
-    velk::COSClassInfo* info = rt().findClass(kSignatures2)->getClassInfo();
-    EXPECT_STREQ(info->getName(), "Signatures2");
-    EXPECT_STREQ(info->getDescription(), "a class for testing constructors");
-    EXPECT_TRUE(info->isHandleClass());
+    expectClass({kSignatures2, "Signatures2", "a class for testing constructors", false, {}});
 }
 
 TEST_F(Signatures2Test, EveryMethodAnswersItsConstant) {

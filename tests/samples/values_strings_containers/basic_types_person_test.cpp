@@ -49,8 +49,11 @@ TEST_F(BasicTypesPersonTest, Signatures) {
     };
     for (auto const& row : rows) expectMethod(row);
     char const* const description = "Tests the C++ built-in types, with all their flavors";
-    expectClassInfo(kBasic, "BasicTypes", description, true);
-    expectClassInfo(kPerson, "Person", description, true);
+    ClassRow const classes[] = {
+        {kBasic, "BasicTypes", description, false, {}},
+        {kPerson, "Person", description, false, {}},
+    };
+    for (auto const& row : classes) expectClass(row);
     EXPECT_EQ(rt().findProperty(kBasic, "value"), nullptr);
 }
 

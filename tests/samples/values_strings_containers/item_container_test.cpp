@@ -50,8 +50,11 @@ TEST_F(ItemContainerTest, Signatures) {
         {kContainer, "reset", true, {}, {}},
     };
     for (auto const& row : rows) expectMethod(row);
-    expectClassInfo(kItem, "Item", "Something to track by name and index -- represents memory managed by C++", true);
-    expectClassInfo(kContainer, "Container", "Represents an V-managed object (that holds on to C managed objects)", true);
+    ClassRow const classes[] = {
+        {kItem, "Item", "Something to track by name and index -- represents memory managed by C++", false, {}},
+        {kContainer, "Container", "Represents an V-managed object (that holds on to C managed objects)", false, {}},
+    };
+    for (auto const& row : classes) expectClass(row);
 }
 
 TEST_F(ItemContainerTest, NewContainerHoldsFiveNamedItems) {

@@ -49,7 +49,7 @@ TEST_F(VectorStringIOTest, Signatures) {
     };
     for (auto const& row : rows) expectMethod(row);
     expectProperty({kIO, "stringSet", "VelkFactoryString vector"});
-    expectClassInfo(kIO, "VectorStringIO", "Used to test marshaling vector of string", true);
+    expectClass({kIO, "VectorStringIO", "Used to test marshaling vector of string", false, {}});
 }
 
 TEST_F(VectorStringIOTest, NewObjectHoldsTheTwoSeeds) {

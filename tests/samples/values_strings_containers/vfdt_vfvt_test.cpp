@@ -63,8 +63,11 @@ TEST_F(VfdtVfvtTest, Signatures) {
         {kVFDT, "vfvt", kVFVT},            {kVFVT, "x", "int32 scalar"},     {kVFVT, "vector", "velk_factory.VFVT vector"},
     };
     for (auto const& row : properties) expectProperty(row);
-    expectClassInfo(kVFDT, "VFDT", "Helper test class A", true);
-    expectClassInfo(kVFVT, "VFVT", "Helper test class A", false);
+    ClassRow const classes[] = {
+        {kVFDT, "VFDT", "Helper test class A", false, {}},
+        {kVFVT, "VFVT", "Helper test class A", false, {}, ClassKind::value},
+    };
+    for (auto const& row : classes) expectClass(row);
 }
 
 TEST_F(VfdtVfvtTest, ConstructedValues) {
