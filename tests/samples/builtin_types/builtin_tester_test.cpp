@@ -474,7 +474,7 @@ TEST_F(TesterTest, DeletingTheTesterNativelyDetachesItsHostObject) {
     // The host refuses the detached object; a method object given it finds
     // no tester.
     EXPECT_EQ(thrownKey([&] { get(t, "Int"); }), "InvalidObject");
-    expectNullSelf([&] { invokeRaw(kTester, "getInt", 1, {slotOf(t)}); });
+    expectNullSelf([&] { invokeByName(kTester, "getInt", 1, {slotOf(t)}); });
 }
 
 // ---------------------------------------------------------------------------

@@ -84,10 +84,10 @@ TYPED_TEST(SharedValues, AMethodOnSeveralObjectsTakesElementZero) {
         Value const objects = Value::concatenateObjects(1, c.elements.size(), c.elements);
         ASSERT_EQ(objects.numberOfElements(), c.elements.size());
         if (c.id == 0) {
-            expectNullSelf([&] { sample_tests::invokeRaw(F::base, "clone", 1, {sample_tests::slotOf(objects)}); });
+            expectNullSelf([&] { sample_tests::invokeByName(F::base, "clone", 1, {sample_tests::slotOf(objects)}); });
             continue;
         }
-        Value const copy(sample_tests::invokeRaw(F::base, "clone", 1, {sample_tests::slotOf(objects)}).out[0].array());
+        Value const copy(sample_tests::invokeByName(F::base, "clone", 1, {sample_tests::slotOf(objects)}).out[0].array());
         EXPECT_EQ(this->id(copy), c.id);
     }
 }

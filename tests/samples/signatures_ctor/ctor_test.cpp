@@ -283,11 +283,11 @@ TEST_F(CtorTest, AMethodOnSeveralObjectsTakesElementZero) {
         Value const objects = Value::concatenateObjects(1, c.elements.size(), c.elements);
         ASSERT_EQ(objects.numberOfElements(), c.elements.size());
         if (std::isnan(c.value)) {
-            expectNullSelf([&] { invokeRaw(kCtor, "getValue", 1, {slotOf(objects)}); });
+            expectNullSelf([&] { invokeByName(kCtor, "getValue", 1, {slotOf(objects)}); });
             continue;
         }
-        EXPECT_EQ(invokeRaw(kCtor, "getValue", 1, {slotOf(objects)}).out[0].as<double>(), c.value);
-        EXPECT_EQ(invokeRaw(kCtor, "getAdaptedValue", 1, {slotOf(objects)}).out[0].as<std::int32_t>(),
+        EXPECT_EQ(invokeByName(kCtor, "getValue", 1, {slotOf(objects)}).out[0].as<double>(), c.value);
+        EXPECT_EQ(invokeByName(kCtor, "getAdaptedValue", 1, {slotOf(objects)}).out[0].as<std::int32_t>(),
                   static_cast<std::int32_t>(c.value));
     }
 }
