@@ -224,6 +224,50 @@ TEST_F(Calls, ArgumentCountsAreCheckedAgainstTheOverloadsAlone) {
     }
 }
 
+// A caller that builds its arguments between the lookup and the call (the
+// command-line host) looks up once; what the arguments' code changed in the
+// meantime is seen by the call.
+TEST_F(Calls, ACallSiteSeesWhatChangedBeforeItsCall) {
+    Value c = circle();
+    std::string const pick = "pick", nothing = "nothing";
+    std::vector<Value> const three{Value::number(1), Value::number(2), Value::number(3)};
+
+    // A method added meanwhile: the call looks its overloads up again.
+    velk_host::CallSite const site = host().methodSite(c, pick);
+    EXPECT_EQ(refusal([&] { site.checkCount(1); }), "");
+    velk::COSClass::getClass(id("t.Circle"))
+        ->addMethod(new TestMethod("pick", {"t.Circle", "double scalar", "double scalar", "double scalar"}, {},
+                                   [calls = calls](int*, COSValue*, int, COSValue*) { calls->push_back("pick three"); }));
+    calls->clear();
+    EXPECT_EQ(refusal([&] { site.call(three); }), "");
+    EXPECT_EQ(*calls, std::vector<std::string>{"pick three"});
+
+    // The target detached meanwhile: refused as the call's own target.
+    velk_host::CallSite const later = host().methodSite(c, pick);
+    delete static_cast<double*>(c.nativePointer("t.Circle"));
+    c.object()->setValid(false);
+    EXPECT_EQ(refusal([&] { later.checkCount(9); }), "WrongInputCount");  // as it was at the lookup
+    auto message = [](auto&& f) -> std::string {
+        try {
+            f();
+            return "";
+        } catch (velk::EHostError const& e) {
+            return e.GetBaseMsgID().key() + ": " + e.what();
+        }
+    };
+    calls->clear();
+    EXPECT_EQ(message([&] { later.call({Value::number(1)}); }),
+              "InvalidObject: The method 'pick': the object is not valid (deleted or detached).");
+    EXPECT_EQ(message([&] { later.call({Value::number(1)}); }), message([&] { host().callMethod(c, pick, {Value::number(1)}); }));
+    EXPECT_TRUE(calls->empty());
+
+    // A lookup refuses nothing itself: the count check passes over what the
+    // call reports.
+    velk_host::CallSite const unknown = host().methodSite(circle(), nothing);
+    EXPECT_EQ(refusal([&] { unknown.checkCount(3); }), "");
+    EXPECT_EQ(refusal([&] { unknown.call(three); }), "UnknownMethod");
+}
+
 // After its package is gone an object's class is no longer registered: its
 // properties are refused, though the object and its class info live on.
 TEST_F(Calls, PropertiesOfAClassNoLongerRegisteredAreRefused) {
