@@ -167,6 +167,7 @@ inline VvmObjects& CallSite::begin() {
 inline void CallSite::settle() {
     found_ = (cls_ || package_) && !candidates_.empty();
     abstract_ = kind_ == Kind::Constructor && cls_ && cls_->info->isAbstract();
+    clear_ = found_ && !abstract_ && elementsValid_;
     shape_ = objects_->shape;  // after the lookup: finding may initialize classes
 }
 
@@ -286,8 +287,7 @@ CallResult CallSite::invoke(std::vector<Value> const& args, CallOptions const& o
     // The refusals before the inputs, when there may be one: a lookup that
     // found nothing, an abstract class or an invalid element, or code that
     // ran since the lookup (the target's elements again).
-    if (!found_ || (options.checked && (abstract_ || !elementsValid_ || (recheck && kind_ == Kind::Method))))
-        reachesInputs(options.checked, true, recheck);
+    if (options.checked ? !clear_ || (recheck && kind_ == Kind::Method) : !found_) reachesInputs(options.checked, true, recheck);
     Prepared p;
     switch (kind_) {
         case Kind::Constructor: {
@@ -400,11 +400,11 @@ void Runtime::setProperty(Value const& object, std::string const& name, Value co
     if (prop->getMemberSetAccess() != velk::MemberAccessPublic)
         throw hostError("NoSetAccess", what.text() + " cannot be written (set access " + rt::accessName(prop->getMemberSetAccess()) + ").");
     velk::COSInternedId const type = prop->getDataType().name();
-    std::optional<rt::Rule> rule = rt::ruleFor(objects, type);
-    if (!rule) throw hostError("UnknownType", what.text() + ": the host does not know the type '" + type.str() + "'.");
+    rt::Rule rule;
+    if (!rt::findRule(objects, type, rule)) throw hostError("UnknownType", what.text() + ": the host does not know the type '" + type.str() + "'.");
     Prepared p;
     p.reset(nullptr, 1);
-    if (Failure failure; !rt::prepare(objects, *rule, value.get(), p.in[0], p.temps, failure))
+    if (Failure failure; !rt::prepare(objects, rule, value.get(), p.in[0], p.temps, failure))
         rt::raise(Failure{failure.key, what.text() + " (" + type.str() + "): " + rt::sentence(failure.text), failure.moduleError});
     prop->setValue(target.instance, p.in[0]);
 }

@@ -158,18 +158,14 @@ struct Rule {
     velk::COSTypeConversion* conversion = nullptr;
 };
 
-// The rule for a declared type (none for a type the host does not know),
-// kept while the VVM keeps its shape: every call asks it for each input.
-std::optional<Rule> ruleFor(VvmObjects& objects, velk::COSInternedId type);
+// The rule for a declared type into `out` (false for a type the host does
+// not know), kept while the VVM keeps its shape: every call asks it for each
+// input.
+bool findRule(VvmObjects& objects, velk::COSInternedId type, Rule& out);
 // Checks one value against its rule and fills the slot; converted arrays go
 // to temps (released after the call).
 bool prepare(VvmObjects& objects, Rule const& rule, zxArray* a, velk::COSValue& slot, std::vector<zxArray*>& temps,
              Failure& failure);
-// A checked call's inputs for the method p was reset to (signature sig, null
-// for none, of inputs.size() inputs): true when every input passed, else
-// false with the failure and the index of the input that failed.
-bool prepareChecked(VvmObjects& objects, velk::COSMethodSignature const* sig, Inputs const& inputs, Prepared& p,
-                    Failure& failure, std::size_t& failed);
 // An unchecked call's inputs into p's slots: numeric scalars as the declared
 // numbers, everything else as it is.
 void passUnchecked(velk::COSMethodSignature const* sig, Inputs const& inputs, Prepared& p);

@@ -92,19 +92,6 @@ std::size_t ruleHash(velk::COSInternedId type) noexcept { return reinterpret_cas
     return true;
 }
 
-// The rule for a declared type into `out`; false for a type the host does
-// not know.  A kept answer costs a few compares and a copy.
-inline bool findRule(RuleMemo& memo, VvmObjects& objects, velk::COSInternedId type, Rule& out) {
-    if (RuleEntry const& kept = memo.at(objects, ruleHash(type)); kept.type == type.get()) {
-        if (!kept.rule) return false;
-        out = *kept.rule;
-        return true;
-    }
-    return classifyAndKeep(memo, objects, type, out);
-}
-bool findRule(VvmObjects& objects, velk::COSInternedId type, Rule& out) {
-    return findRule(RuleMemo::instance(), objects, type, out);
-}
 
 // Element 0 of a scalar of an integer class other than uint64, exactly.
 std::int64_t integerElement(zxArray const* a) {
@@ -198,10 +185,15 @@ bool checkObjects(VvmObjects& objects, velk::COSInternedId declared, zxArray* a,
 
 }  // namespace
 
-std::optional<Rule> ruleFor(VvmObjects& objects, velk::COSInternedId type) {
-    Rule rule;
-    if (!findRule(objects, type, rule)) return std::nullopt;
-    return rule;
+// A kept answer costs a few compares and a copy.
+bool findRule(VvmObjects& objects, velk::COSInternedId type, Rule& out) {
+    RuleMemo& memo = RuleMemo::instance();
+    if (RuleEntry const& kept = memo.at(objects, ruleHash(type)); kept.type == type.get()) {
+        if (!kept.rule) return false;
+        out = *kept.rule;
+        return true;
+    }
+    return classifyAndKeep(memo, objects, type, out);
 }
 
 bool prepare(VvmObjects& objects, Rule const& rule, zxArray* a, velk::COSValue& slot, std::vector<zxArray*>& temps,
@@ -231,29 +223,6 @@ bool prepare(VvmObjects& objects, Rule const& rule, zxArray* a, velk::COSValue& 
             if (converted.array() && converted.array() != a) temps.push_back(converted.array());
             slot = converted;
             return true;
-        }
-    }
-    return true;
-}
-
-bool prepareChecked(VvmObjects& objects, velk::COSMethodSignature const* sig, Inputs const& inputs, Prepared& p,
-                    Failure& failure, std::size_t& failed) {
-    std::size_t const n = inputs.size();
-    RuleMemo& memo = RuleMemo::instance();
-    for (std::size_t i = 0; i < n; ++i) {
-        bool ok;
-        Rule rule;
-        if (!sig) {
-            ok = inputs[i] || refuse(failure, "MissingInput", "no value was given");
-            p.in[i].setArray(inputs[i]);
-        } else if (findRule(memo, objects, sig->input(i).type, rule)) {
-            ok = prepare(objects, rule, inputs[i], p.in[i], p.temps, failure);
-        } else {
-            ok = refuse(failure, "UnknownType", "the host does not know the type '" + sig->input(i).type.str() + "'");
-        }
-        if (!ok) {
-            failed = i;
-            return false;
         }
     }
     return true;

@@ -142,12 +142,24 @@ void choose(VvmObjects& objects, Subject const& what, Candidates const& candidat
         Inputs const inputs(object, c.withObject, args);
         velk::COSMethodSignature const* sig = c.method->getMethodSignature();
         if (sig && sig->inputCount() != inputs.size()) continue;  // as takes() answers
-        p.reset(c.method, inputs.size());
-        std::size_t failed = 0;
-        if (inputs.size() == 0 || prepareChecked(objects, sig, inputs, p, failure, failed)) return;
-        if (!firstFailure)
-            firstFailure = Failure{failure.key, what.text() + ": " + inputLabel(sig, failed, c.withObject) + ": " + sentence(failure.text),
-                                   failure.moduleError};
+        std::size_t const n = inputs.size();
+        p.reset(c.method, n);
+        bool ok = true;
+        for (std::size_t i = 0; i < n && ok; ++i) {
+            Rule rule;
+            if (!sig) {
+                if (!inputs[i]) ok = refuse(failure, "MissingInput", "no value was given");
+                p.in[i].setArray(inputs[i]);
+            } else if (findRule(objects, sig->input(i).type, rule)) {
+                ok = prepare(objects, rule, inputs[i], p.in[i], p.temps, failure);
+            } else {
+                ok = refuse(failure, "UnknownType", "the host does not know the type '" + sig->input(i).type.str() + "'");
+            }
+            if (!ok && !firstFailure)
+                firstFailure = Failure{failure.key, what.text() + ": " + inputLabel(sig, i, c.withObject) + ": " + sentence(failure.text),
+                                       failure.moduleError};
+        }
+        if (ok) return;
     }
     if (firstFailure) raise(*firstFailure);
     raiseInputCount(what, candidates, args.size());

@@ -143,6 +143,7 @@ private:
     bool elementsValid_ = true;    // ... and its elements passed a checked call's checks
     bool abstract_ = false;        // a constructor's class is abstract
     bool found_ = false;           // the target and candidates were found
+    bool clear_ = false;           // ... and nothing refuses a checked call before its inputs
     Candidates candidates_;
 };
 
