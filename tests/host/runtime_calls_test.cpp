@@ -39,6 +39,17 @@ std::string refusal(F&& call) {
     }
 }
 
+// "key: message" of a call's refusal, or "" when it went through.
+template <class F>
+std::string message(F&& call) {
+    try {
+        call();
+        return "";
+    } catch (velk::EHostError const& e) {
+        return e.GetBaseMsgID().key() + ": " + e.what();
+    }
+}
+
 // any -> "test string": a char array goes through as a new shared copy.
 class ToTestString : public velk::COSTypeConversion {
 public:
@@ -184,14 +195,6 @@ TEST_F(Calls, OverloadChoiceAndRefusals) {
 // nothing for any other fault (the call reports those in its order).
 TEST_F(Calls, ArgumentCountsAreCheckedAgainstTheOverloadsAlone) {
     Value c = circle();
-    auto message = [](auto&& f) -> std::string {
-        try {
-            f();
-            return "";
-        } catch (velk::EHostError const& e) {
-            return e.GetBaseMsgID().key() + ": " + e.what();
-        }
-    };
     std::vector<Value> const three{Value::number(1), Value::number(2), Value::number(3)};
     struct Case {
         char const* what;
@@ -247,14 +250,6 @@ TEST_F(Calls, ACallSiteSeesWhatChangedBeforeItsCall) {
     delete static_cast<double*>(c.nativePointer("t.Circle"));
     c.object()->setValid(false);
     EXPECT_EQ(refusal([&] { later.checkCount(9); }), "WrongInputCount");  // as it was at the lookup
-    auto message = [](auto&& f) -> std::string {
-        try {
-            f();
-            return "";
-        } catch (velk::EHostError const& e) {
-            return e.GetBaseMsgID().key() + ": " + e.what();
-        }
-    };
     calls->clear();
     EXPECT_EQ(message([&] { later.call({Value::number(1)}); }),
               "InvalidObject: The method 'pick': the object is not valid (deleted or detached).");
@@ -263,7 +258,8 @@ TEST_F(Calls, ACallSiteSeesWhatChangedBeforeItsCall) {
 
     // A lookup refuses nothing itself: the count check passes over what the
     // call reports.
-    velk_host::CallSite const unknown = host().methodSite(circle(), nothing);
+    Value const other = circle();
+    velk_host::CallSite const unknown = host().methodSite(other, nothing);
     EXPECT_EQ(refusal([&] { unknown.checkCount(3); }), "");
     EXPECT_EQ(refusal([&] { unknown.call(three); }), "UnknownMethod");
 }
