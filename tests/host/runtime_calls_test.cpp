@@ -39,6 +39,17 @@ std::string refusal(F&& call) {
     }
 }
 
+// "key: message" of a call's refusal, or "" when it went through.
+template <class F>
+std::string message(F&& call) {
+    try {
+        call();
+        return "";
+    } catch (velk::EHostError const& e) {
+        return e.GetBaseMsgID().key() + ": " + e.what();
+    }
+}
+
 // any -> "test string": a char array goes through as a new shared copy.
 class ToTestString : public velk::COSTypeConversion {
 public:
@@ -184,14 +195,6 @@ TEST_F(Calls, OverloadChoiceAndRefusals) {
 // nothing for any other fault (the call reports those in its order).
 TEST_F(Calls, ArgumentCountsAreCheckedAgainstTheOverloadsAlone) {
     Value c = circle();
-    auto message = [](auto&& f) -> std::string {
-        try {
-            f();
-            return "";
-        } catch (velk::EHostError const& e) {
-            return e.GetBaseMsgID().key() + ": " + e.what();
-        }
-    };
     std::vector<Value> const three{Value::number(1), Value::number(2), Value::number(3)};
     struct Case {
         char const* what;
@@ -222,6 +225,43 @@ TEST_F(Calls, ArgumentCountsAreCheckedAgainstTheOverloadsAlone) {
         EXPECT_EQ(refused.rfind("WrongInputCount: ", 0), 0u) << k.what << ": " << refused;
         EXPECT_EQ(refused, message(k.call)) << k.what;
     }
+}
+
+// A caller that builds its arguments between the lookup and the call (the
+// command-line host) looks up once; what the arguments' code changed in the
+// meantime is seen by the call.
+TEST_F(Calls, ACallSiteSeesWhatChangedBeforeItsCall) {
+    Value c = circle();
+    std::string const pick = "pick", nothing = "nothing";
+    std::vector<Value> const three{Value::number(1), Value::number(2), Value::number(3)};
+
+    // A method added meanwhile: the call looks its overloads up again.
+    velk_host::CallSite const site = host().methodSite(c, pick);
+    EXPECT_EQ(refusal([&] { site.checkCount(1); }), "");
+    velk::COSClass::getClass(id("t.Circle"))
+        ->addMethod(new TestMethod("pick", {"t.Circle", "double scalar", "double scalar", "double scalar"}, {},
+                                   [calls = calls](int*, COSValue*, int, COSValue*) { calls->push_back("pick three"); }));
+    calls->clear();
+    EXPECT_EQ(refusal([&] { site.call(three); }), "");
+    EXPECT_EQ(*calls, std::vector<std::string>{"pick three"});
+
+    // The target detached meanwhile: refused as the call's own target.
+    velk_host::CallSite const later = host().methodSite(c, pick);
+    delete static_cast<double*>(c.nativePointer("t.Circle"));
+    c.object()->setValid(false);
+    EXPECT_EQ(refusal([&] { later.checkCount(9); }), "WrongInputCount");  // as it was at the lookup
+    calls->clear();
+    EXPECT_EQ(message([&] { later.call({Value::number(1)}); }),
+              "InvalidObject: The method 'pick': the object is not valid (deleted or detached).");
+    EXPECT_EQ(message([&] { later.call({Value::number(1)}); }), message([&] { host().callMethod(c, pick, {Value::number(1)}); }));
+    EXPECT_TRUE(calls->empty());
+
+    // A lookup refuses nothing itself: the count check passes over what the
+    // call reports.
+    Value const other = circle();
+    velk_host::CallSite const unknown = host().methodSite(other, nothing);
+    EXPECT_EQ(refusal([&] { unknown.checkCount(3); }), "");
+    EXPECT_EQ(refusal([&] { unknown.call(three); }), "UnknownMethod");
 }
 
 // After its package is gone an object's class is no longer registered: its

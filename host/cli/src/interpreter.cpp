@@ -387,21 +387,12 @@ Values Interpreter::hostChain(Expr const& root, Expr const* const* names, std::s
         std::size_t const given = hostArgs ? hostArgs->size() : 0;
         CallOptions options;
         options.nOut = last ? nOut : 1;
-        Values result;
-        switch (callee) {
-        case Callee::Construct:
-            rt.checkConstructCount(prefix, given);
-            result = rt.construct(prefix, hostArgs ? arguments(*hostArgs) : Values(), options).outputs;
-            break;
-        case Callee::Static:
-            rt.checkStaticCount(prefix, part(used), given);
-            result = rt.callStatic(prefix, part(used), hostArgs ? arguments(*hostArgs) : Values(), options).outputs;
-            break;
-        default:
-            rt.checkFunctionCount(prefix, part(used), given);
-            result = rt.callFunction(prefix, part(used), hostArgs ? arguments(*hostArgs) : Values(), options).outputs;
-            break;
-        }
+        // One lookup: the count is checked before the arguments are built.
+        CallSite const site = callee == Callee::Construct ? rt.constructorSite(prefix)
+                              : callee == Callee::Static  ? rt.staticSite(prefix, part(used))
+                                                          : rt.functionSite(prefix, part(used));
+        site.checkCount(given);
+        Values result = site.call(hostArgs ? arguments(*hostArgs) : Values(), options).outputs;
         for (std::size_t i = after; i < parts; ++i) {
             bool const final = i + 1 == parts;
             Value const object = firstValue(result, [&] { return "'" + full.substr(0, ends[i - 1]) + "'"; });
@@ -430,8 +421,9 @@ Values Interpreter::member(Value const& object, std::string const& name, std::ve
     CallOptions options;
     options.nOut = nOut;
     if (!argExprs) return rt.callMethod(object, name, Values(), options).outputs;
-    rt.checkMethodCount(object, name, argExprs->size());
-    return rt.callMethod(object, name, arguments(*argExprs), options).outputs;
+    CallSite const site = rt.methodSite(object, name);
+    site.checkCount(argExprs->size());
+    return site.call(arguments(*argExprs), options).outputs;
 }
 
 Value Interpreter::builtin(std::string const& name, std::vector<ExprPtr> const& argExprs) {

@@ -9,6 +9,8 @@
 #include <velk/cos.hpp>
 #include <zx/host_arrays.hpp>
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -86,6 +88,69 @@ struct CallResult {
     std::vector<Value> outputs;  // one per output written (empty Values for unwritten slots)
 };
 
+class Runtime;
+class ClassImpl;
+class PackageImpl;
+struct VvmObjects;
+
+// One call resolved: what it names in its messages, its target (the class,
+// package or object) and the overloads of the name there.  Runtime's
+// constructorSite, methodSite, staticSite and functionSite make one per call.
+// A site refers to the names and the object it was made from: they must
+// outlive it.  The lookup refuses nothing itself: the call reports every
+// fault, in its order, and the count check only a count no overload takes.
+class CallSite {
+public:
+    struct Candidate {
+        velk::COSMethodInfo* method;
+        bool withObject;  // the object is its input 0
+    };
+    // Few overloads share a name: the candidates stay on the stack.
+    using Candidates = boost::container::small_vector<Candidate, 4>;
+
+    // The argument count of the call, checked before its arguments are built
+    // (a script may give a million): throws the call's own WrongInputCount
+    // error when no overload takes `given` arguments, and does nothing
+    // otherwise (the call reports every other fault itself).
+    void checkCount(std::size_t given) const;
+    // The call (current VVM).  Errors are exceptions of the host family (host
+    // refusals are velk::EHostError) or whatever the module threw.  When the
+    // VVM changed since the lookup (another VVM current, a class, method or
+    // type added or removed meanwhile), the call looks its target up again.
+    CallResult call(std::vector<Value> const& args, CallOptions options = {}) const;
+
+private:
+    friend class Runtime;
+    enum class Kind : unsigned char { Constructor, Method, Static, Function };
+    CallSite(Kind kind, std::string const* scope, std::string const* name, Value const* object) noexcept
+        : kind_(kind), scope_(scope), name_(name), object_(object) {}
+    // The objects of the current VVM, kept for the call; then what the
+    // lookup found, settled (Runtime's *Site functions look up).
+    VvmObjects& begin();
+    void settle();
+    CallSite lookUpAgain() const;
+    // Whether the call gets as far as its inputs; when not, the refusal is
+    // thrown when `raise` is set.  `recheck`: the target's elements are
+    // checked again (code may have run since the lookup).
+    bool reachesInputs(bool checked, bool raise, bool recheck) const;
+    CallResult invoke(std::vector<Value> const& args, CallOptions const& options, bool recheck) const;
+
+    Kind kind_;
+    std::string const* scope_;  // the class id or package named (null for a method)
+    std::string const* name_;   // the method or function (null for a constructor)
+    Value const* object_;       // a method's target (else null)
+    VvmObjects* objects_ = nullptr;
+    std::uint64_t shape_ = 0;   // the VVM's shape when looked up
+    ClassImpl* cls_ = nullptr;
+    PackageImpl* package_ = nullptr;
+    bool targetIsObject_ = false;  // a method's target is an object array
+    bool elementsValid_ = true;    // ... and its elements passed a checked call's checks
+    bool abstract_ = false;        // a constructor's class is abstract
+    bool found_ = false;           // the target and candidates were found
+    bool clear_ = false;           // ... and nothing refuses a checked call before its inputs
+    Candidates candidates_;
+};
+
 class Runtime {
 public:
     // The process's host.  The first call creates VVM 1 and makes it current.
@@ -125,8 +190,16 @@ public:
     // class is no longer registered; null for anything but an object array).
     velk::COSPropInfo* findProperty(Value const& object, std::string const& name);
 
-    // Calls (current VVM).  Errors are exceptions of the host family (host
-    // refusals are velk::EHostError) or whatever the module threw.
+    // Call sites (current VVM): one lookup of a call, for its count check and
+    // its call.  The names and the object must outlive the site.
+    CallSite constructorSite(std::string const& classId);
+    CallSite methodSite(Value const& object, std::string const& name);
+    CallSite staticSite(std::string const& classId, std::string const& name);
+    CallSite functionSite(std::string const& package, std::string const& name);
+
+    // Calls (current VVM): a site's lookup and call, in one.  Errors are
+    // exceptions of the host family (host refusals are velk::EHostError) or
+    // whatever the module threw.
     CallResult construct(std::string const& classId, std::vector<Value> const& args, CallOptions options = {});
     CallResult callMethod(Value const& object, std::string const& name, std::vector<Value> const& args,
                           CallOptions options = {});
@@ -134,10 +207,8 @@ public:
                           CallOptions options = {});
     CallResult callFunction(std::string const& package, std::string const& name, std::vector<Value> const& args,
                             CallOptions options = {});
-    // The argument count of the same calls, checked before their arguments
-    // are built (a script may give a million): each throws the call's own
-    // WrongInputCount error when no overload takes `given` arguments, and
-    // does nothing otherwise (the call reports every other fault itself).
+    // The argument count of the same calls: a site's lookup and count check
+    // (CallSite::checkCount), for a caller that does not call with the site.
     void checkConstructCount(std::string const& classId, std::size_t given);
     void checkMethodCount(Value const& object, std::string const& name, std::size_t given);
     void checkStaticCount(std::string const& classId, std::string const& name, std::size_t given);
