@@ -177,7 +177,30 @@ void passUnchecked(velk::COSMethodSignature const* sig, Inputs const& inputs, Pr
 // while the VVM keeps its shape.
 void constructorsOf(ClassImpl& cls, Candidates& out);
 enum class Overloads { Members, Statics };
-void overloadsOf(VvmObjects& objects, ClassImpl& cls, Overloads kind, std::string const& name, Candidates& out);
+// A class's members or static methods of a name, kept while the VVM keeps
+// its shape (a class, superclass or method added reshapes it): a call by
+// name then reads one entry instead of every method of the lineage.
+struct OverloadEntry {
+    ClassImpl const* cls = nullptr;
+    Overloads kind = Overloads::Members;
+    std::string name;
+    Candidates found;
+};
+inline std::size_t overloadHash(ClassImpl const& cls, Overloads kind, std::string const& name) {
+    return (reinterpret_cast<std::uintptr_t>(&cls) >> 4) * 31 + name.size() * 7 +
+           (name.empty() ? 0 : static_cast<unsigned char>(name[0])) + static_cast<std::size_t>(kind);
+}
+// Collects them from the lineage and keeps them (the memo's miss).
+void collectOverloads(VvmObjects& objects, ClassImpl& cls, Overloads kind, std::string const& name, Candidates& out);
+// Inline, so that each call site's kind is a constant in the memo's hit.
+inline void overloadsOf(VvmObjects& objects, ClassImpl& cls, Overloads kind, std::string const& name, Candidates& out) {
+    OverloadEntry const& kept = ShapeMemo<OverloadEntry>::instance().at(objects, overloadHash(cls, kind, name));
+    if (kept.cls == &cls && kept.kind == kind && kept.name == name) {
+        out = kept.found;
+        return;
+    }
+    collectOverloads(objects, cls, kind, name, out);
+}
 void functionsOf(PackageImpl& package, std::string const& name, Candidates& out);
 
 // The count check of a checked call, before anything else about its inputs:

@@ -34,16 +34,6 @@ void collectStatics(ClassImpl& cls, std::string const& name, Candidates& out) {
     }
 }
 
-// A class's members or static methods of a name, kept while the VVM keeps
-// its shape (a class, superclass or method added reshapes it): a call by
-// name then reads one entry instead of every method of the lineage.
-struct OverloadEntry {
-    ClassImpl const* cls = nullptr;
-    Overloads kind = Overloads::Members;
-    std::string name;
-    Candidates found;
-};
-
 // Whether the candidate takes `given` arguments besides its object (one
 // without a signature takes any number).
 bool takes(Candidate const& c, std::size_t given) {
@@ -88,20 +78,14 @@ void constructorsOf(ClassImpl& cls, Candidates& out) {
     for (std::size_t i = 0; i < names.size(); ++i)
         if (sameName(cls.shortName, names[i])) out.push_back({cls.methods[i], false});
 }
-void overloadsOf(VvmObjects& objects, ClassImpl& cls, Overloads kind, std::string const& name, Candidates& out) {
-    auto& memo = ShapeMemo<OverloadEntry>::instance();
-    std::size_t const hash = (reinterpret_cast<std::uintptr_t>(&cls) >> 4) * 31 + name.size() * 7 +
-                             (name.empty() ? 0 : static_cast<unsigned char>(name[0])) + static_cast<std::size_t>(kind);
-    if (OverloadEntry const& kept = memo.at(objects, hash); kept.cls == &cls && kept.kind == kind && kept.name == name) {
-        out = kept.found;
-        return;
-    }
+void collectOverloads(VvmObjects& objects, ClassImpl& cls, Overloads kind, std::string const& name, Candidates& out) {
     std::uint64_t const shape = objects.shape;
     if (kind == Overloads::Members)
         collectMembers(cls, name, out);
     else
         collectStatics(cls, name, out);
-    if (objects.shape == shape) memo.at(objects, hash) = OverloadEntry{&cls, kind, name, out};  // else a superclass was initialized
+    if (objects.shape == shape)  // else a superclass was initialized
+        ShapeMemo<OverloadEntry>::instance().at(objects, overloadHash(cls, kind, name)) = OverloadEntry{&cls, kind, name, out};
 }
 void functionsOf(PackageImpl& package, std::string const& name, Candidates& out) {
     for (velk::COSMethodInfo* f : package.functions)
