@@ -81,10 +81,7 @@ TEST_F(CtorTest, DeclaresTheMethodsAndTheReadOnlyValue) {
     EXPECT_EQ(host_test::argsOf(*disp[1]->getMethodSignature(), false), (std::vector<Arg>{{"char", "result"}}));
 
     expectProperty({kCtor, "value", "double scalar", velk::MemberAccessPublic, velk::MemberAccessNone});
-    velk::COSClassInfo* info = rt().findClass(kCtor)->getClassInfo();
-    EXPECT_STREQ(info->getName(), "Ctor");
-    EXPECT_STREQ(info->getDescription(), "a class for testing constructors");
-    EXPECT_TRUE(info->isHandleClass());
+    expectClass({kCtor, "Ctor", "a class for testing constructors", false, {}});
 }
 
 // Eleven number constructors, the property, then methods and the factory
