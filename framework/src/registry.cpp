@@ -60,11 +60,15 @@ RegistryEntry* findEntry(void const* object) {
 
 // One entry per address: an address that has one keeps it.  An entry that
 // names no host object any more (its host object was released while the
-// registry could not change) takes the new one.
+// registry could not change) takes the new one, and ownedDeleter when given.
 void insertEntry(void* object, velk::COSInterface* hostObject, OwnedObjectDeleter ownedDeleter = nullptr) {
     RegistryMap& map = registry();
     if (auto const found = map.find(object); found != map.end()) {
-        if (!found->second->hostObject) found->second->hostObject = hostObject;
+        RegistryEntry& entry = *found->second;
+        if (!entry.hostObject) {
+            entry.hostObject = hostObject;
+            if (ownedDeleter) entry.ownedDeleter = ownedDeleter;
+        }
         return;
     }
     auto entry = std::make_unique<RegistryEntry>(RegistryEntry{false, object, hostObject, ownedDeleter});
@@ -76,16 +80,16 @@ void insertEntry(void* object, velk::COSInterface* hostObject, OwnedObjectDelete
 bool mayChange() { return detail::PerVvmStorage::isRequiredContextActive(); }
 
 // Takes the entry of the object out of the map, when the registry may change
-// now; the caller frees it.  pinned tells whether an entry stayed because it
-// may not.
-std::unique_ptr<RegistryEntry> takeEntry(void const* object, bool& pinned) {
-    pinned = false;
+// now; the caller frees it.  pinned is the entry that stayed because it may
+// not (null otherwise).
+std::unique_ptr<RegistryEntry> takeEntry(void const* object, RegistryEntry*& pinned) {
+    pinned = nullptr;
     RegistryMap* map = existingMap();
     if (!map) return nullptr;
     auto it = map->find(object);
     if (it == map->end()) return nullptr;
     if (!mayChange()) {
-        pinned = true;
+        pinned = it->second;
         return nullptr;
     }
     std::unique_ptr<RegistryEntry> entry(it->second);
@@ -141,17 +145,9 @@ zxArray* announceObject(void* object, ClassId const& classId, bool& created, Own
         omSetArrayElement(result.get(), 0, velk::COSInterfacePtr(found->second->hostObject));
         // A new object at a bound address: the stale entry names it now.
         if (ownedDeleter) found->second->ownedDeleter = ownedDeleter;
-    } else if (found != map.end()) {
-        // Its host object was released while the registry could not change:
-        // the object is met again, so it gets a new host object.
-        RegistryEntry& entry = *found->second;
-        velk::COSInterfacePtr instance = newInstance(hostClass(classId));
-        instance->setNativePointer(classId, object);
-        omSetArrayElement(result.get(), 0, instance);
-        entry.hostObject = instance.get();
-        if (ownedDeleter) entry.ownedDeleter = ownedDeleter;
-        created = true;
     } else if (object) {
+        // A new binding, or an entry whose host object was released while the
+        // registry could not change: the object met again gets a new one.
         velk::COSInterfacePtr instance = newInstance(hostClass(classId));
         instance->setNativePointer(classId, object);
         omSetArrayElement(result.get(), 0, instance);
@@ -225,14 +221,13 @@ bool BindingRegistry::canRemove(void const* const object) { return mayChange() &
 bool BindingRegistry::isPinned(void const* const object) { return !mayChange() && contains(object); }
 
 BindingRegistry::Removal BindingRegistry::removeEntry(void const* const object, OwnedObjectDeleter adopt) {
-    bool pinned = false;
+    RegistryEntry* pinned = nullptr;
     std::unique_ptr<RegistryEntry> entry = takeEntry(object, pinned);
     if (pinned) {
         // The entry stays, and with it the object, but the host object it
         // named is going: nothing may reach that through the entry any more.
-        RegistryEntry* const kept = findEntry(object);
-        kept->hostObject = nullptr;
-        if (!kept->ownedDeleter) kept->ownedDeleter = adopt;
+        pinned->hostObject = nullptr;
+        if (!pinned->ownedDeleter) pinned->ownedDeleter = adopt;
         return Removal::pinned;
     }
     if (!entry) return Removal::none;
@@ -249,7 +244,7 @@ bool BindingRegistry::remove(void const* const object) {
 bool BindingRegistry::release(void const* const object) { return remove(object); }
 
 bool BindingRegistry::retract(void const* const object) {
-    bool pinned = false;
+    RegistryEntry* pinned = nullptr;
     std::unique_ptr<RegistryEntry> entry = takeEntry(object, pinned);
     if (!entry) return false;
     if (!entry->retracted) {

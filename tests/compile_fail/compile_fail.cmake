@@ -1,6 +1,6 @@
 # Builds a target that must not compile and checks that the compiler's first
-# error line holds the expected text.
-#   cmake -DBUILD_DIR=... -DTARGET=... -DEXPECTED=text -P compile_fail.cmake
+# error line matches the expected regular expression.
+#   cmake -DBUILD_DIR=... -DTARGET=... -DEXPECTED=regex -P compile_fail.cmake
 foreach(var BUILD_DIR TARGET EXPECTED)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "compile_fail.cmake: -D${var}=... is missing")
@@ -16,7 +16,7 @@ string(REGEX MATCH "[^\n]*error:[^\n]*" first "${output}\n${errors}")
 if(NOT first)
   message(FATAL_ERROR "${TARGET} failed without a compiler error:\n${output}${errors}")
 endif()
-string(FIND "${first}" "${EXPECTED}" at)
-if(at EQUAL -1)
+string(REGEX MATCH "${EXPECTED}" matched "${first}")
+if(NOT matched)
   message(FATAL_ERROR "the first error of ${TARGET} does not say \"${EXPECTED}\":\n${first}")
 endif()

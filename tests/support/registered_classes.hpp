@@ -1,8 +1,8 @@
 // What the module registers: its forty classes in the fixed order of the
-// root namespace's registrars (module/src/registrars.hpp), and its package
-// functions.  Sweeps over every registered class check what the host lists
-// against these, so a class that stops registering (or registers twice)
-// fails them.
+// root namespace's registrars (RootNamespace::initializeNamespace in
+// module/src/entry.cpp), and its package functions.  Sweeps over every
+// registered class check what the host lists against these, so a class that
+// stops registering (or registers twice) fails them.
 //
 // The order is fixed for the classes added to the package "velk_factory"
 // itself.  The tester is a top-level class, and the classes of the nested

@@ -27,10 +27,10 @@ VELK_FACTORY_API zxArray* announceOwned(void* native, ClassId const& classId, vo
 // What a constructor builds its object in: the native pointer that the host
 // object made for the call (element 0 of out) holds for the class id, the
 // storage its class info allocated (null when none).  Read before anything is
-// made, so that a refusal leaves nothing behind: an output 0 that holds no
-// host object (no object array, no element, an empty element) raises
-// cannot_construct with the class id; a host object that a constructor has
-// bound already raises the framework's Exception.
+// made, so that a refusal leaves nothing behind: the host refuses an output 0
+// that is no object array or has no element, an empty element raises
+// cannot_construct with the class id, and a host object that a constructor
+// has bound already raises the framework's Exception.
 VELK_FACTORY_API void* constructionStorage(zxArray* out, ClassId const& classId);
 VELK_FACTORY_API void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store);
 VELK_FACTORY_API void announceWrappableForConstructor(full::Wrappable* object, ClassId const& classId, zxArray* out);
