@@ -271,7 +271,8 @@ inline bool CallSite::stale() const {
 }
 
 void CallSite::checkCount(std::size_t given) const {
-    // What the lookup found is gone with a change of the VVM: as the call does, another lookup.
+    // The VVM changed since the lookup (the site's own may be gone): another
+    // lookup, as the call makes.
     if (stale()) return lookUpAgain().checkCount(given);
     // A name that finds nothing to call is refused before any argument runs.
     if (!found_) reachesInputs(true, true, false);

@@ -133,9 +133,9 @@ public:
     std::string shortName;
     velk::COSClassInfo* info;  // owned
     PackageImpl* package;      // null for a top-level class
-    bool initialized = false;          // initializeClass ran (or runs) and has not failed
-    std::exception_ptr initFailure;    // what initializeClass threw
+    bool initialized = false;        // initializeClass ran (or runs) and has not failed
     bool removed = false;
+    std::exception_ptr initFailure;  // what initializeClass threw
     std::vector<velk::COSInternedId> superclasses;  // in order of addition
     std::vector<velk::COSMethodInfo*> methods;      // owned, in order of addition
     std::vector<velk::COSPropInfo*> properties;     // owned, in order of addition
