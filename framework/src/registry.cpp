@@ -60,11 +60,17 @@ using MapRecord = detail::PerVvmRecord<FooRegistry, RegistryRecord>;
 // The record of the current VVM if it has one; creates nothing.
 RegistryRecord* existingRecord() { return MapRecord::find(); }
 
-RegistryEntry* findEntry(void const* object) {
+// The map of the current VVM if it has one; creates nothing.
+RegistryMap* existingMap() {
     RegistryRecord* record = existingRecord();
-    if (!record) return nullptr;
-    auto it = record->map.find(object);
-    return it == record->map.end() ? nullptr : it->second;
+    return record ? &record->map : nullptr;
+}
+
+RegistryEntry* findEntry(void const* object) {
+    RegistryMap* map = existingMap();
+    if (!map) return nullptr;
+    auto it = map->find(object);
+    return it == map->end() ? nullptr : it->second;
 }
 
 // One entry per address: an address that has one keeps it.  An entry that
