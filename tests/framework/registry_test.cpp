@@ -393,8 +393,8 @@ TEST_F(RegistryTest, ARetractWhileTheRegistryCannotChangeTellsTheHostObjectAndUn
     using Removal = BindingRegistry::Removal;
     struct Case {
         char const* name;
-        bool owned;             // bound as a copy the binding owns
-        bool releasedFirst;     // its host object was released (pinned) before
+        bool owned;                           // bound as a copy the binding owns
+        bool releasedFirst;                   // its host object was released (pinned) before
         vf::basic::OwnedObjectDeleter adopt;  // passed with that release
     };
     Case const cases[] = {
