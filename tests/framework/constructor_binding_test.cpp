@@ -148,12 +148,12 @@ protected:
         host_test::Counters const c = runtime().counters();
         auto* boost = vf::detail::PerVvmRecord<vf::full::ShareableRegistry>::find();
         auto* std = vf::detail::PerVvmRecord<vf::full::StdShareableRegistry>::find();
-        auto* map = vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryMap>::find();
+        auto* record = vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryRecord>::find();
         return {Counted::alive,
                 c.liveInstances,
                 c.liveArrays,
                 c.hostAllocations,
-                map ? map->size() : 0,
+                record ? record->map.size() : 0,
                 boost ? boost->map.size() : 0,
                 std ? std->map.size() : 0};
     }

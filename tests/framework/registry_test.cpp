@@ -35,6 +35,11 @@ protected:
     }
 
     static Array announce(void* object, char const* cls = kPlain) { return Array(BindingRegistry::announce(object, id(cls))); }
+    // The first of the current VVM's retired entries, or null.
+    static vf::basic::RegistryEntry* retired() {
+        auto* record = vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryRecord>::find();
+        return record ? record->retired : nullptr;
+    }
 };
 
 TEST_F(RegistryTest, AnnounceBindsOnceAndFindsTheSameHostObject) {
@@ -153,7 +158,6 @@ TEST_F(RegistryTest, NothingIsRemovedWhileTheRequiredContextIsInactive) {
     std::size_t const before = runtime().counters().setValidCalls;
     runtime().setRequiredContextActive(false);
     EXPECT_FALSE(BindingRegistry::release(&object));
-    EXPECT_FALSE(BindingRegistry::retract(&object));
     EXPECT_TRUE(BindingRegistry::contains(&object));
     EXPECT_EQ(runtime().counters().setValidCalls, before);
     runtime().setRequiredContextActive(true);
@@ -348,6 +352,120 @@ TEST_F(RegistryTest, DumpOfAFilledRegistryStarsTheMarkedRow) {
     CapturedConsole console;
     vf::basic::dumpRegistry(hostB);
     EXPECT_EQ(console.text(), kRule + header() + rows + kRule + "\n");
+}
+
+// An entry kept while the registry cannot change names no host object: its
+// row shows a null host object and is never the marked one.
+TEST_F(RegistryTest, DumpStarsNoRowOfAnEntryThatNamesNoHostObject) {
+    Plain kept;
+    Array hk = announce(&kept);
+    runtime().setRequiredContextActive(false);
+    ASSERT_EQ(BindingRegistry::removeEntry(&kept), BindingRegistry::Removal::pinned);
+    runtime().setRequiredContextActive(true);
+    Plain bound;
+    Array hb = announce(&bound);
+    velk::COSInterface* const hostB = hb.object().get();
+
+    char keptRow[128];
+    std::snprintf(keptRow, sizeof keptRow, "%s%15p \t %10d \t %10d \n", " ", static_cast<void*>(nullptr), 0, 0);
+    struct Case {
+        char const* name;
+        velk::COSInterface* marked;
+    };
+    for (Case const c : {Case{"nothing marked", nullptr}, Case{"another entry marked", hostB}}) {
+        SCOPED_TRACE(c.name);
+        CapturedConsole console;
+        vf::basic::dumpRegistry(c.marked);
+        std::string const text = console.text();
+        EXPECT_NE(text.find(keptRow), std::string::npos);
+        EXPECT_NE(text.find(row(hostB, c.marked == hostB)), std::string::npos);
+        EXPECT_EQ(text.find('*'), c.marked ? text.find(row(hostB, true)) : std::string::npos);
+    }
+}
+
+// Retracts while the registry cannot change ------------------------------
+
+// A native object that dies while the registry cannot change: its host
+// object learns of it at once, its address is unbound (an object made there
+// later gets a new host object), and its entry, retired, is freed at the next
+// removal once the context is back; nothing the entry owned is deleted.
+TEST_F(RegistryTest, ARetractWhileTheRegistryCannotChangeTellsTheHostObjectAndUnbindsTheAddress) {
+    using Removal = BindingRegistry::Removal;
+    struct Case {
+        char const* name;
+        bool owned;                           // bound as a copy the binding owns
+        bool releasedFirst;                   // its host object was released (pinned) before
+        vf::basic::OwnedObjectDeleter adopt;  // passed with that release
+    };
+    Case const cases[] = {
+        {"a bound object", false, false, nullptr},
+        {"an owned copy", true, false, nullptr},
+        {"a bound object whose release was pinned", false, true, nullptr},
+        {"an owned copy whose release was pinned", true, true, nullptr},
+        {"an object adopted by its pinned entry", false, true, &Owned::destroy},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int const deletedBefore = Owned::deleted;
+        auto* object = new Plain;
+        Array host(c.owned ? BindingRegistry::announceOwned(object, id(kPlain), &Owned::destroy)
+                           : BindingRegistry::announce(object, id(kPlain)));
+        runtime().setRequiredContextActive(false);
+        if (c.releasedFirst) {
+            ASSERT_EQ(BindingRegistry::removeEntry(object, c.adopt), Removal::pinned);
+        }
+        std::size_t const setValid = runtime().counters().setValidCalls;
+
+        EXPECT_TRUE(BindingRegistry::retract(object));
+        EXPECT_EQ(runtime().counters().setValidCalls, setValid + (c.releasedFirst ? 0 : 1));
+        EXPECT_EQ(host.object()->isValid(), c.releasedFirst);  // a released host object is not told
+        EXPECT_FALSE(BindingRegistry::contains(object));
+        EXPECT_FALSE(BindingRegistry::isPinned(object));
+        EXPECT_EQ(BindingRegistry::find(object), nullptr);
+        EXPECT_FALSE(BindingRegistry::retract(object));
+        EXPECT_EQ(runtime().counters().setValidCalls, setValid + (c.releasedFirst ? 0 : 1));
+        EXPECT_NE(retired(), nullptr);
+        {
+            CapturedConsole console;
+            vf::basic::dumpRegistry(nullptr);
+            EXPECT_EQ(console.text(), kRule + header() + kRule + "\n");
+        }
+
+        // A new object at the freed address (here a stand-in: the same one).
+        bool created = false;
+        Array again(BindingRegistry::announce(object, id(kPlain), created));
+        EXPECT_TRUE(created);
+        EXPECT_NE(again.object().get(), host.object().get());
+        EXPECT_TRUE(again.object()->isValid());
+        EXPECT_EQ(BindingRegistry::find(object), again.object().get());
+
+        runtime().setRequiredContextActive(true);
+        EXPECT_TRUE(BindingRegistry::release(object));
+        EXPECT_EQ(retired(), nullptr);
+        EXPECT_TRUE(vf::basic::registry().empty());
+        delete object;
+        EXPECT_EQ(Owned::deleted, deletedBefore);
+    }
+}
+
+// Retired entries left when the VVM goes are freed with it (the leak checks
+// see the rest), without deleting what they owned.
+TEST_F(RegistryTest, EntriesRetiredWhileTheRegistryCannotChangeGoWithTheVvm) {
+    int const deletedBefore = Owned::deleted;
+    auto* owned = new Plain;
+    Plain bound;
+    Array a(BindingRegistry::announceOwned(owned, id(kPlain), &Owned::destroy));
+    Array b = announce(&bound);
+    runtime().setRequiredContextActive(false);
+    EXPECT_TRUE(BindingRegistry::retract(owned));
+    EXPECT_TRUE(BindingRegistry::retract(&bound));
+    EXPECT_NE(retired(), nullptr);
+    delete owned;
+    a = Array();  // released while the context is off: no removal frees the retired entries
+    b = Array();
+    EXPECT_NE(retired(), nullptr);
+    discardVvm();
+    EXPECT_EQ(Owned::deleted, deletedBefore);
 }
 
 }  // namespace
