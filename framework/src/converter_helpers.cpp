@@ -84,6 +84,13 @@ zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*cop
     return basic::BindingRegistry::announceWithoutStoring(object, classId, copy);
 }
 
+zxArray* announceValuePointer(void* object, ClassId const& classId, void (*copy)(void*, void*)) {
+    if (!object) return omCreateVELKMatrix(0, 0, classId);
+    velk::COSInterface* const host = basic::BindingRegistry::find(object);
+    if (host && host->getNativePointer(classId) == object) return basic::BindingRegistry::announce(object, classId);
+    return basic::BindingRegistry::announceWithoutStoring(object, classId, copy);
+}
+
 ClassId internClassName(char const* name) { return velk::internal::makeInterned(name); }
 
 zxArray* createObjectArray(std::size_t m, std::size_t n, ClassId const& classId) {

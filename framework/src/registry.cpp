@@ -1,6 +1,7 @@
 // The binding registry.
 #include <velk/factory/registry.hpp>
 
+#include <velk/factory/errors.hpp>
 #include <velk/factory/per_vvm.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -162,6 +163,25 @@ void dumpRegistry(velk::COSInterface* marked) {
 
 namespace {
 
+// A host object that answers no native pointer for the class id is of
+// neither the id's class nor a subclass of it (a detached one answers none
+// for any id and goes out as it is): the address it is bound at cannot be a
+// second host object, of the id's class, at the same time.
+[[noreturn]] void refuseAnotherClass(velk::COSInterface const& host, ClassId const& classId) {
+    throw Exception("The native object at this address is bound to a host object of class '" +
+                    host.getClass()->getClassID().str() + "', which is no '" + classId.str() +
+                    "': the same native address cannot be two host objects.");
+}
+
+// An instance whose class info gave it storage of its own holds its object
+// there: binding another object to it would lose the storage, and its release
+// would free that object as the storage.
+[[noreturn]] void refuseOwnStorage(ClassId const& classId) {
+    throw Exception("The class '" + classId.str() +
+                    "' keeps the object of each instance in storage of its own: an object made elsewhere cannot go "
+                    "to the host as one of its instances.");
+}
+
 // announce and announceOwned: the entry of a new binding records ownedDeleter.
 zxArray* announceObject(void* object, ClassId const& classId, bool& created, OwnedObjectDeleter ownedDeleter) {
     RegistryMap& map = registry();
@@ -170,13 +190,16 @@ zxArray* announceObject(void* object, ClassId const& classId, bool& created, Own
     matrix::from_vopsal result(omCreateVELKMatrix(extent, extent, classId));
     created = false;
     if (found != map.end() && found->second->hostObject) {
-        omSetArrayElement(result.get(), 0, velk::COSInterfacePtr(found->second->hostObject));
+        velk::COSInterface* const host = found->second->hostObject;
+        if (!host->getNativePointer(classId) && host->isValid()) refuseAnotherClass(*host, classId);
+        omSetArrayElement(result.get(), 0, velk::COSInterfacePtr(host));
         // A new object at a bound address: the stale entry names it now.
         if (ownedDeleter) found->second->ownedDeleter = ownedDeleter;
     } else if (object) {
         // A new binding, or an entry whose host object was released while the
         // registry could not change: the object met again gets a new one.
         velk::COSInterfacePtr instance = newInstance(hostClass(classId));
+        if (instance->getNativePointer(classId)) refuseOwnStorage(classId);
         instance->setNativePointer(classId, object);
         omSetArrayElement(result.get(), 0, instance);
         insertEntry(object, instance.get(), ownedDeleter);

@@ -4,6 +4,7 @@
 // class bound under another id than its own.
 #include "binding_fixture.hpp"
 
+#include "framework_message.hpp"
 #include "shared_registry.hpp"
 
 #include <velk/factory/errors.hpp>
@@ -70,6 +71,7 @@ namespace vf = velk::factory;
 namespace impl = vf::impl;
 using binding_test::Array;
 using binding_test::EmptyClassInfo;
+using host_test::frameworkMessage;
 using binding_test::id;
 using vf::basic::BindingRegistry;
 
@@ -169,16 +171,6 @@ protected:
         kind.constructor->invoke(nullptr, &n, out, 1, in);
     }
 };
-
-// The message of the framework's own error a call raised ("" when none).
-std::string frameworkMessage(std::function<void()> const& f) {
-    try {
-        f();
-    } catch (vf::Exception const& e) {
-        return e.message();
-    }
-    return {};
-}
 
 TEST_F(ConstructorBindingTest, AnOutput0WithoutAHostObjectIsRefusedBeforeAnythingIsMade) {
     struct Form {

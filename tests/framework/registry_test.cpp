@@ -2,6 +2,8 @@
 // per-VVM isolation.
 #include "binding_fixture.hpp"
 
+#include "framework_message.hpp"
+
 #include <velk/factory/full/bases.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -16,6 +18,7 @@
 namespace binding_test {
 namespace {
 
+using host_test::frameworkMessage;
 using vf::basic::BindingRegistry;
 
 struct Plain {
@@ -25,6 +28,16 @@ struct Plain {
 using PlainInfo = EmptyClassInfo<vf::HandleClassInfo<Plain, 0>>;
 constexpr char const* kPlain = "F2RegPlain";
 constexpr char const* kOther = "F2RegOther";
+constexpr char const* kDerived = "F2RegDerived";
+
+// A class derived from kPlain.
+class DerivedInfo : public vf::HandleClassInfo<Plain, 0> {
+public:
+    using HandleClassInfo::HandleClassInfo;
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        cls->addSuperclass(id(kPlain), false, false, false);
+    }
+};
 
 class RegistryTest : public VvmTest {
 protected:
@@ -32,6 +45,7 @@ protected:
         VvmTest::SetUp();
         hostClass<PlainInfo>(kPlain);
         hostClass<PlainInfo>(kOther);
+        hostClass<DerivedInfo>(kDerived);
     }
 
     static Array announce(void* object, char const* cls = kPlain) { return Array(BindingRegistry::announce(object, id(cls))); }
@@ -71,14 +85,6 @@ TEST_F(RegistryTest, NullObjectGivesEmptyArrayOfTheClassAndStoresNothing) {
     created = true;
     EXPECT_FALSE(BindingRegistry::announceInternal(nullptr, id(kPlain), created));
     EXPECT_FALSE(created);
-}
-
-TEST_F(RegistryTest, BoundAddressUnderAnotherClassIdKeepsItsHostObject) {
-    Plain object;
-    Array first = announce(&object, kPlain);
-    Array other = announce(&object, kOther);
-    EXPECT_EQ(other.className(), kOther);
-    EXPECT_EQ(other.object().get(), first.object().get());
 }
 
 TEST_F(RegistryTest, AnUnknownClassIdIsAHostErrorAndStoresNothing) {
@@ -244,6 +250,117 @@ TEST_F(RegistryTest, RemoveEntryTellsWhetherTheObjectIsPinnedRemovedOrDeleted) {
         }
         if (!c.owned) delete object;
         EXPECT_EQ(Owned::deleted, deletedBefore + (c.owned ? 1 : 0));
+    }
+}
+
+// A bound address goes out again as its host object under the host object's
+// class or an ancestor; under any other class it is refused, by announce and
+// by announceOwned alike, and its entry stays as it was.
+TEST_F(RegistryTest, ABoundAddressGoesOutAgainOnlyUnderItsClassOrAnAncestor) {
+    struct Case {
+        char const* name;
+        char const* boundAs;
+        char const* announcedAs;
+        bool handedOver;
+    };
+    Case const cases[] = {
+        {"the class it is bound as", kPlain, kPlain, true},
+        {"an ancestor of the class it is bound as", kDerived, kPlain, true},
+        {"a subclass of the class it is bound as", kPlain, kDerived, false},
+        {"an unrelated class", kPlain, kOther, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plain object;
+        Array const first = announce(&object, c.boundAs);
+        velk::COSInterface* const host = first.object().get();
+        if (c.handedOver) {
+            bool created = true;
+            Array const again(BindingRegistry::announce(&object, id(c.announcedAs), created));
+            EXPECT_FALSE(created);
+            EXPECT_EQ(again.className(), c.announcedAs);
+            EXPECT_EQ(again.object().get(), host);
+        } else {
+            std::string const refusal = std::string("The native object at this address is bound to a host object of "
+                                                    "class '") +
+                                        c.boundAs + "', which is no '" + c.announcedAs +
+                                        "': the same native address cannot be two host objects.";
+            std::size_t const arrays = velk_host::zx::liveArrays();
+            int const deletedBefore = Owned::deleted;
+            EXPECT_EQ(frameworkMessage([&] { announce(&object, c.announcedAs); }), refusal);
+            EXPECT_EQ(frameworkMessage([&] {
+                          Array(BindingRegistry::announceOwned(&object, id(c.announcedAs), &Owned::destroy));
+                      }),
+                      refusal);
+            EXPECT_EQ(velk_host::zx::liveArrays(), arrays);
+            EXPECT_EQ(Owned::deleted, deletedBefore);
+        }
+        EXPECT_EQ(BindingRegistry::find(&object), host);
+        EXPECT_EQ(host->getNativePointer(id(c.boundAs)), &object);
+        // The entry took no owner: removing it leaves the object alone.
+        EXPECT_EQ(BindingRegistry::removeEntry(&object), BindingRegistry::Removal::removed);
+    }
+}
+
+// Classes whose instances hold storage of their own: a value class, and a
+// handle class whose class info allocates a block for each instance (the
+// block is counted).
+struct Tracked {
+    Tracked() { ++alive; }
+    Tracked(Tracked const&) { ++alive; }
+    ~Tracked() { --alive; }
+    static inline int alive = 0;
+};
+using TrackedInfo = EmptyClassInfo<vf::NonHandleClassInfo<Tracked, Tracked>>;
+constexpr char const* kTracked = "F2RegTracked";
+
+class BlockInfo : public vf::HandleClassInfo<Tracked, 0> {
+public:
+    using HandleClassInfo::HandleClassInfo;
+    void initializeClass(velk::COSClass*, velk::COSClient const*) override {}
+    void* allocateInstanceData() override {
+        ++blocks;
+        return ::operator new(sizeof(Tracked));
+    }
+    void releaseInstanceData(void*, void* data) override {
+        if (BindingRegistry::mayFree(unbind(data, &freeBlock))) freeBlock(data);
+    }
+    static inline int blocks = 0;
+
+private:
+    static void freeBlock(void* data) noexcept {
+        --blocks;
+        ::operator delete(data);
+    }
+};
+constexpr char const* kBlock = "F2RegBlock";
+
+// An existing object cannot become an instance that keeps its object in
+// storage of its own: announce and announceOwned refuse it, and the new
+// instance goes with its own storage, released by its class info.
+TEST_F(RegistryTest, AnExistingObjectOfAClassWithInstanceStorageIsRefused) {
+    hostClass<TrackedInfo>(kTracked);
+    hostClass<BlockInfo>(kBlock);
+    for (char const* classId : {kTracked, kBlock}) {
+        SCOPED_TRACE(classId);
+        Tracked object;
+        int const alive = Tracked::alive;
+        int const blocks = BlockInfo::blocks;
+        std::size_t const arrays = velk_host::zx::liveArrays();
+        std::size_t const instances = runtime().counters().liveInstances;
+        std::string const refusal = std::string("The class '") + classId +
+                                    "' keeps the object of each instance in storage of its own: an object made "
+                                    "elsewhere cannot go to the host as one of its instances.";
+        EXPECT_EQ(frameworkMessage([&] { announce(&object, classId); }), refusal);
+        EXPECT_EQ(frameworkMessage([&] {
+                      Array(BindingRegistry::announceOwned(&object, id(classId), &Owned::destroy));
+                  }),
+                  refusal);
+        EXPECT_FALSE(BindingRegistry::contains(&object));
+        EXPECT_EQ(Tracked::alive, alive);
+        EXPECT_EQ(BlockInfo::blocks, blocks);
+        EXPECT_EQ(velk_host::zx::liveArrays(), arrays);
+        EXPECT_EQ(runtime().counters().liveInstances, instances);
     }
 }
 

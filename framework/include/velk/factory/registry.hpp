@@ -6,6 +6,15 @@
 // told (retract).  basic::BindingRegistry works on untyped addresses,
 // full::BindingRegistry on full::Wrappable addresses; both use the same map.
 //
+// One address is one host object: a bound address goes out again only under
+// its host object's class or an ancestor of it, and announcing it under any
+// other class is refused.  An instance whose class info gave it storage of
+// its own (a value class, a class info that builds its objects in place)
+// takes no object made elsewhere: it would lose the storage, and its release
+// would free the object as storage; announcing one is refused too.  Values
+// of value classes go out as copies in the new instance's own storage
+// instead (announceWithoutStoring).
+//
 // Only operations that store (announce, announceOwned, announceForConstructor
 // with store, hijack) and the dump create the map; contains, canRemove,
 // isPinned, find, remove and retract just look and treat a missing map as
@@ -60,7 +69,10 @@ public:
     // A new 1-by-1 array of the class holding the host object bound to the
     // object: the one already bound, else a new instance of the class that is
     // bound now.  A null object gives an empty 0-by-0 array of the class.
-    // The caller owns the array.
+    // The caller owns the array.  Refused (velk::factory::Exception): an
+    // object whose host object is of neither the id's class nor a subclass
+    // of it, and a new binding of a class whose instances hold storage of
+    // their own.
     static zxArray* announce(void* object, ClassId const& classId);
     static zxArray* announce(void const* object, ClassId const& classId);
     // The same; created tells whether a new host object was made.

@@ -35,6 +35,10 @@ VELK_FACTORY_API void* constructionStorage(zxArray* out, ClassId const& classId)
 VELK_FACTORY_API void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store);
 VELK_FACTORY_API void announceWrappableForConstructor(full::Wrappable* object, ClassId const& classId, zxArray* out);
 VELK_FACTORY_API zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*copy)(void*, void*));
+// A pointer of a value class: the storage of a host instance of the class
+// (one its constructor bound) is that instance; any other object goes out as
+// announceWithoutStoring copies it, and null as the empty array of the class.
+VELK_FACTORY_API zxArray* announceValuePointer(void* object, ClassId const& classId, void (*copy)(void*, void*));
 // Interns a class name that an object reported (null: the empty id).
 VELK_FACTORY_API ClassId internClassName(char const* name);
 
