@@ -4,11 +4,11 @@
 #
 # An allowed list: every name a dynamic symbol mentions (its own, its scopes,
 # the types in its template arguments and parameters) must belong to the
-# framework and the host interfaces (velk::, the samples' namespace excepted),
-# the host types it carries (coretypes::, Tavenholt::) or the standard and boost libraries,
-# whose type information and templates keep default visibility; a name
-# outside every namespace must be an entry point, the host's array type or a
-# word of C++ itself.
+# framework and the host interfaces (velk::, the samples' namespace
+# excepted), the host types it carries (coretypes::, Tavenholt::) or the
+# standard and boost libraries, whose type information and templates keep
+# default visibility; a name outside every namespace must be an entry point,
+# the host's array type or a word of C++ itself.
 foreach(var NM LIBRARY)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "exports.cmake: -D${var}=... is missing")
