@@ -71,8 +71,7 @@ void* constructionStorage(zxArray* out, ClassId const& classId) {
     // would leave the first object's entry naming it after its release.
     velk::COSClass const* const cls = host->isValid() ? host->getClass() : nullptr;
     if (!cls || cls->getClassID() != classId || (storage && basic::BindingRegistry::find(storage) == host))
-        throw Exception("The host object of '" + classId.str() +
-                        "' is constructed already: a constructor runs once, on the new host object of its call.");
+        throwConstructedAlready(classId.str());
     return storage;
 }
 
