@@ -210,7 +210,9 @@ public:
         for (std::size_t step = 0; step < kMaxSteps && !b_.empty(); ++step) {
             std::uint8_t const op = b_.byte();
             guarded([&] { dispatch(op); });
+            if (contextOffSteps_ > 0 && --contextOffSteps_ == 0) rt().setRequiredContextActive(true);
         }
+        rt().setRequiredContextActive(true);
         restoreDetached();
         pool_.clear();
     }
@@ -239,10 +241,14 @@ private:
 
     void dispatch(std::uint8_t op) {
         if (trace()) std::fprintf(stderr, "velk_fuzz: step %u, pool %zu\n", op, pool_.size());
-        // The rarest operation on the top bytes, so that the seed corpus
+        // The rarest operations on the top bytes, so that the seed corpus
         // keeps the meaning of the others.
         if (op >= 0xFC) {
             terminate();
+            return;
+        }
+        if (op >= 0xF8) {
+            contextOff();
             return;
         }
         switch (op % 12) {
@@ -288,6 +294,15 @@ private:
                 break;
             }
         }
+    }
+
+    // Turns the host's required context off for the next one to four steps:
+    // releases and native deletions meanwhile happen while the registry
+    // cannot change.
+    void contextOff() {
+        contextOffSteps_ = 2 + b_.below(4);  // this step and the next ones
+        if (trace()) std::fprintf(stderr, "velk_fuzz:   required context off for %zu steps\n", contextOffSteps_ - 1);
+        rt().setRequiredContextActive(false);
     }
 
     void keep(Value v) {
@@ -653,11 +668,9 @@ private:
         std::vector<velk::COSValue> out(slots);
         Value constructed;
         if (m->constructor) {
-            velk::COSClass* cls = velk::COSClass::getClass(velk::internal::makeInterned(c->id));
-            if (!cls) return;
-            velk::COSInterfacePtr instance = cls->createInstance();
-            cls->initializeInstance(instance);
-            constructed = Value(omCreateVELKScalar(instance));
+            std::optional<Value> target = constructorTarget(*c);
+            if (!target) return;
+            constructed = std::move(*target);
             out[0].setArray(constructed.get());
         }
         int nOut = o.nOut;
@@ -689,6 +702,25 @@ private:
         }
         collect();
         if (constructed) keep(std::move(constructed));
+    }
+
+    // Output 0 of a raw constructor call: mostly the new instance of the
+    // class, as the host makes it (none when the class is gone); else a host
+    // object that is not that: a new instance of any class (another class, a
+    // subclass), sometimes detached, or a pool value (constructed already,
+    // detached, released with its VVM, no object at all).
+    std::optional<Value> constructorTarget(Class const& c) {
+        switch (b_.below(8)) {
+            case 0: return unconstructed();
+            case 1: return pool_.empty() ? unconstructed() : pool_[b_.below(pool_.size())];
+            default: {
+                velk::COSClass* cls = velk::COSClass::getClass(velk::internal::makeInterned(c.id));
+                if (!cls) return std::nullopt;
+                velk::COSInterfacePtr instance = cls->createInstance();
+                cls->initializeInstance(instance);
+                return Value(omCreateVELKScalar(instance));
+            }
+        }
     }
 
     // A number slot of raw invoke: any bits, or a value of the slot's type
@@ -771,6 +803,7 @@ private:
     int& vvm_;
     std::vector<Value> pool_;
     std::vector<Detached> detached_;
+    std::size_t contextOffSteps_ = 0;  // while not 0, the required context is off
 };
 
 // ---------------------------------------------------------------------------
@@ -834,9 +867,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     rt.switchVvm(vvm);
     try {
         rt.initializeModule();
-        // The required context stays active: with it inactive, a release
-        // keeps every object a registry entry names, on purpose (they would
-        // show up as leaks).
+        // The required context is active but for the few steps after a
+        // step that turns it off: meanwhile a release keeps every object a
+        // registry entry names, and the VVM's teardown frees them.
         Bytes bytes(data, size);
         Session(*catalogue, bytes, vvm).run();
     } catch (foundation::core::except::BadAllocException const&) {

@@ -64,11 +64,14 @@ void* constructionStorage(zxArray* out, ClassId const& classId) {
     velk::COSInterface* const host = cosiGetArrayElement(out, 0);
     if (!host) throwFailToConstructException(classId.str());
     void* const storage = host->getNativePointer(classId);
-    // A second constructor call on the same host object would leave the
-    // first object's entry naming it after its release.
-    if (storage && basic::BindingRegistry::find(storage) == host)
-        throw Exception("The host object of '" + classId.str() +
-                        "' is constructed already: a constructor runs once, on the new host object of its call.");
+    // Only the new host object of the call takes the object: a valid one of
+    // the class itself, not yet constructed.  The release of a host object of
+    // another class (a subclass too) never passes the class id back, a
+    // detached one takes no native pointer, and a second constructor call
+    // would leave the first object's entry naming it after its release.
+    velk::COSClass const* const cls = host->isValid() ? host->getClass() : nullptr;
+    if (!cls || cls->getClassID() != classId || (storage && basic::BindingRegistry::find(storage) == host))
+        throwConstructedAlready(classId.str());
     return storage;
 }
 
@@ -81,6 +84,13 @@ void announceWrappableForConstructor(full::Wrappable* object, ClassId const& cla
 }
 
 zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*copy)(void*, void*)) {
+    return basic::BindingRegistry::announceWithoutStoring(object, classId, copy);
+}
+
+zxArray* announceValuePointer(void* object, ClassId const& classId, void (*copy)(void*, void*)) {
+    if (!object) return omCreateVELKMatrix(0, 0, classId);
+    velk::COSInterface* const host = basic::BindingRegistry::find(object);
+    if (host && host->getNativePointer(classId) == object) return basic::BindingRegistry::announce(object, classId);
     return basic::BindingRegistry::announceWithoutStoring(object, classId, copy);
 }
 

@@ -22,6 +22,11 @@ void throwFailToConstructException(std::string const& text) {
     throw MsgIdException<ids::cannot_construct>(ids::cannot_construct(text));
 }
 
+void throwConstructedAlready(std::string const& classId) {
+    throw Exception("The host object of '" + classId +
+                    "' is constructed already: a constructor runs once, on the new host object of its call.");
+}
+
 void errorNullSelf() { detail::raiseThroughLegacyPath(ids::null_self()); }
 
 void errorNullFcnPtr() { detail::raiseThroughLegacyPath(ids::null_fcn_ptr()); }

@@ -1,6 +1,7 @@
 // The binding registry.
 #include <velk/factory/registry.hpp>
 
+#include <velk/factory/errors.hpp>
 #include <velk/factory/per_vvm.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -29,27 +30,42 @@ void deleteOwnedObject(RegistryEntry& entry) noexcept {
     if (OwnedObjectDeleter const deleter = std::exchange(entry.ownedDeleter, nullptr)) deleter(entry.object);
 }
 
+// Frees the retired entries: they name no host object and own nothing.
+void freeRetired(RegistryRecord& record) noexcept {
+    while (RegistryEntry* const entry = record.retired) {
+        record.retired = entry->nextRetired;
+        delete entry;
+    }
+}
+
 // The VVM goes: every entry is freed, with the objects the binding owns.
-void destroyMap(void* record) noexcept {
-    std::unique_ptr<RegistryMap> map(static_cast<RegistryMap*>(record));
+void destroyRecord(void* stored) noexcept {
+    std::unique_ptr<RegistryRecord> record(static_cast<RegistryRecord*>(stored));
+    freeRetired(*record);
     RegistryMap entries;
-    entries.swap(*map);  // the map is empty before any object dies
+    entries.swap(record->map);  // the map is empty before any object dies
     for (auto const& item : entries) {
         std::unique_ptr<RegistryEntry> entry(item.second);
         deleteOwnedObject(*entry);
     }
 }
 
-RegistryMap* newMap() {
-    auto map = std::make_unique<RegistryMap>();
-    map->max_load_factor(1.0f);
-    return map.release();
+RegistryRecord* newRecord() {
+    auto record = std::make_unique<RegistryRecord>();
+    record->map.max_load_factor(1.0f);
+    return record.release();
 }
 
-using MapRecord = detail::PerVvmRecord<FooRegistry, RegistryMap>;
+using MapRecord = detail::PerVvmRecord<FooRegistry, RegistryRecord>;
+
+// The record of the current VVM if it has one; creates nothing.
+RegistryRecord* existingRecord() { return MapRecord::find(); }
 
 // The map of the current VVM if it has one; creates nothing.
-RegistryMap* existingMap() { return MapRecord::find(); }
+RegistryMap* existingMap() {
+    RegistryRecord* record = existingRecord();
+    return record ? &record->map : nullptr;
+}
 
 RegistryEntry* findEntry(void const* object) {
     RegistryMap* map = existingMap();
@@ -81,20 +97,32 @@ bool mayChange() { return detail::PerVvmStorage::isRequiredContextActive(); }
 
 // Takes the entry of the object out of the map, when the registry may change
 // now; the caller frees it.  pinned is the entry that stayed because it may
-// not (null otherwise).
+// not (null otherwise).  The entries retired meanwhile go first.
 std::unique_ptr<RegistryEntry> takeEntry(void const* object, RegistryEntry*& pinned) {
     pinned = nullptr;
-    RegistryMap* map = existingMap();
-    if (!map) return nullptr;
-    auto it = map->find(object);
-    if (it == map->end()) return nullptr;
-    if (!mayChange()) {
+    RegistryRecord* record = existingRecord();
+    if (!record) return nullptr;
+    bool const change = mayChange();
+    if (change) freeRetired(*record);
+    RegistryMap& map = record->map;
+    auto it = map.find(object);
+    if (it == map.end()) return nullptr;
+    if (!change) {
         pinned = it->second;
         return nullptr;
     }
     std::unique_ptr<RegistryEntry> entry(it->second);
-    map->erase(it);
+    map.erase(it);
     return entry;
+}
+
+// Moves a pinned entry (found by takeEntry just now) out of the map into the
+// retired list: an object later made at its address is not bound through it.
+RegistryEntry* retireEntry(RegistryEntry* pinned) noexcept {
+    RegistryRecord& record = *existingRecord();
+    record.map.erase(static_cast<void const*>(pinned->object));
+    pinned->nextRetired = std::exchange(record.retired, pinned);
+    return pinned;
 }
 
 // A new instance of the class, initialized.
@@ -115,7 +143,7 @@ velk::COSClass* hostClass(ClassId const& classId) {
 
 }  // namespace
 
-RegistryMap& registry() { return MapRecord::findOrCreateWith(&newMap, &destroyMap); }
+RegistryMap& registry() { return MapRecord::findOrCreateWith(&newRecord, &destroyRecord).map; }
 
 void dumpRegistry(velk::COSInterface* marked) {
     RegistryMap& map = registry();
@@ -126,13 +154,33 @@ void dumpRegistry(velk::COSInterface* marked) {
         velk::COSInterface* host = item.second->hostObject;
         int const external = host ? host->getExternalRefCount() : 0;
         int const internal = host ? host->getInternalRefCount() : 0;
-        utPrintf("%s%15p \t %10d \t %10d \n", host == marked ? "*" : " ", static_cast<void*>(host), external, internal);
+        bool const starred = host && host == marked;  // an entry naming no host object is never the marked one
+        utPrintf("%s%15p \t %10d \t %10d \n", starred ? "*" : " ", static_cast<void*>(host), external, internal);
     }
     utPrintf("%s\n", rule.c_str());
     utPrintf("\n");
 }
 
 namespace {
+
+// A host object that answers no native pointer for the class id is of
+// neither the id's class nor a subclass of it (a detached one answers none
+// for any id and goes out as it is): the address it is bound at cannot be a
+// second host object, of the id's class, at the same time.
+[[noreturn]] void refuseAnotherClass(velk::COSInterface const& host, ClassId const& classId) {
+    throw Exception("The native object at this address is bound to a host object of class '" +
+                    host.getClass()->getClassID().str() + "', which is no '" + classId.str() +
+                    "': the same native address cannot be two host objects.");
+}
+
+// An instance whose class info gave it storage of its own holds its object
+// there: binding another object to it would lose the storage, and its release
+// would free that object as the storage.
+[[noreturn]] void refuseOwnStorage(ClassId const& classId) {
+    throw Exception("The class '" + classId.str() +
+                    "' keeps the object of each instance in storage of its own: an object made elsewhere cannot go "
+                    "to the host as one of its instances.");
+}
 
 // announce and announceOwned: the entry of a new binding records ownedDeleter.
 zxArray* announceObject(void* object, ClassId const& classId, bool& created, OwnedObjectDeleter ownedDeleter) {
@@ -142,13 +190,16 @@ zxArray* announceObject(void* object, ClassId const& classId, bool& created, Own
     matrix::from_vopsal result(omCreateVELKMatrix(extent, extent, classId));
     created = false;
     if (found != map.end() && found->second->hostObject) {
-        omSetArrayElement(result.get(), 0, velk::COSInterfacePtr(found->second->hostObject));
+        velk::COSInterface* const host = found->second->hostObject;
+        if (!host->getNativePointer(classId) && host->isValid()) refuseAnotherClass(*host, classId);
+        omSetArrayElement(result.get(), 0, velk::COSInterfacePtr(host));
         // A new object at a bound address: the stale entry names it now.
         if (ownedDeleter) found->second->ownedDeleter = ownedDeleter;
     } else if (object) {
         // A new binding, or an entry whose host object was released while the
         // registry could not change: the object met again gets a new one.
         velk::COSInterfacePtr instance = newInstance(hostClass(classId));
+        if (instance->getNativePointer(classId)) refuseOwnStorage(classId);
         instance->setNativePointer(classId, object);
         omSetArrayElement(result.get(), 0, instance);
         insertEntry(object, instance.get(), ownedDeleter);
@@ -246,10 +297,13 @@ bool BindingRegistry::release(void const* const object) { return remove(object);
 bool BindingRegistry::retract(void const* const object) {
     RegistryEntry* pinned = nullptr;
     std::unique_ptr<RegistryEntry> entry = takeEntry(object, pinned);
-    if (!entry) return false;
-    if (!entry->retracted) {
-        entry->retracted = true;
-        velk::COSInterfacePtr host(entry->hostObject);
+    // The object is dying even when its entry cannot be freed now: its host
+    // object is told at once, and the entry leaves the map (it is retired).
+    RegistryEntry* const retracted = entry ? entry.get() : pinned ? retireEntry(pinned) : nullptr;
+    if (!retracted) return false;
+    retracted->ownedDeleter = nullptr;  // a retract only unbinds
+    if (!std::exchange(retracted->retracted, true)) {
+        velk::COSInterfacePtr host(std::exchange(retracted->hostObject, nullptr));
         if (host) host->setValid(false);
     }
     return true;

@@ -19,12 +19,24 @@ struct VELK_FACTORY_API RegistryEntry {
     // announceOwned): the registry deletes it with this once the entry is
     // removed or its VVM goes.  Null: the object belongs to others.
     OwnedObjectDeleter ownedDeleter = nullptr;
+    // The next one in its VVM's list of retired entries (RegistryRecord).
+    RegistryEntry* nextRetired = nullptr;
 };
 
 // The key type of the map in the per-VVM storage.
 struct VELK_FACTORY_API FooRegistry {};
 
 using RegistryMap = boost::unordered_map<void const*, RegistryEntry*, boost::hash<void const*>>;
+
+// The per-VVM record, stored under FooRegistry.  An entry retracted while the
+// registry could not change leaves the map at once, so that no address finds
+// it any more, and waits in retired (linked through nextRetired, so retiring
+// allocates nothing) until the registry may remove entries again or the VVM
+// goes.
+struct VELK_FACTORY_API RegistryRecord {
+    RegistryMap map;
+    RegistryEntry* retired = nullptr;
+};
 
 // The map of the current VVM, created empty on first use.
 VELK_FACTORY_API RegistryMap& registry();

@@ -50,11 +50,14 @@ public:
 };
 
 // The constructor: binds a new integer (input 0) to the new host object that
-// the host passes in output 0.  Signature: output of the class, input
+// the host passes in output 0, and to no other: a host object of another
+// class, a detached one or one that holds an integer already is refused
+// before anything is made.  Signature: output of the class, input
 // "int32 scalar".
 class CppCtorCMI : public velk::COSMethodInfo {
 public:
-    explicit CppCtorCMI(velk::COSInternedId classId) : signature_(velk::COSMethodSignature::createMethodSignature()) {
+    explicit CppCtorCMI(velk::COSInternedId classId)
+        : signature_(velk::COSMethodSignature::createMethodSignature()), classId_(classId) {
         signature_->addOutput(classId);
         signature_->addInput(velk::internal::makeInterned("int32 scalar"));
     }
@@ -66,15 +69,18 @@ public:
     void invoke(void*, int*, velk::COSValue* out, int, velk::COSValue* in) override {
         auto const value = in[0].as<std::int32_t>();  // the low 32 bits
         velk::COSInterface* self = firstObject(out[0].array());
-        velk::COSInternedId const classId = self->getClass()->getClassID();
+        velk::COSClass const* const cls = self->isValid() ? self->getClass() : nullptr;
+        if (!cls || cls->getClassID() != classId_ || self->getNativePointer(classId_))
+            velk::factory::throwConstructedAlready(classId_.str());
         auto object = std::make_unique<std::int32_t>(value);
-        self->setNativePointer(classId, object.get());
+        self->setNativePointer(classId_, object.get());
         object.release();  // the instance owns it now (releaseInstanceData frees it)
         // The output count stays as it is; the instance in output 0 is the result.
     }
 
 private:
     velk::COSMethodSignaturePtr signature_;
+    velk::COSInternedId classId_;
 };
 
 // "foo": returns a new host object of the class holding input 1; the

@@ -13,7 +13,6 @@
 
 #include <velk/cos.hpp>
 
-#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -48,18 +47,14 @@ Week::WeekDay Week::dayFromDate(int date) const { return static_cast<WeekDay>(da
 
 char const* Week::nameOf(WeekDay day) noexcept { return isDay(day) ? kDays[day].name : ""; }
 
+// Seven names are searched in turn: gcc gives a std::map of the enumeration
+// default visibility, so that a build that does not inline its code (the
+// sanitized one) would export it.
 Week::WeekDay Week::dayNamed(std::string const& name) {
-    static std::map<std::string, WeekDay> const table = [] {
-        std::map<std::string, WeekDay> days;
-        for (int i = Monday; i <= Sunday; ++i)
-            days.emplace(kDays[i].name, static_cast<WeekDay>(i));
-        return days;
-    }();
-    auto const found = table.find(name);
-    if (found == table.end())
-        // The same text on every standard library.
-        throw std::out_of_range("invalid map<K, T> key");
-    return found->second;
+    for (int i = Monday; i <= Sunday; ++i)
+        if (name == kDays[i].name) return static_cast<WeekDay>(i);
+    // The same text on every standard library.
+    throw std::out_of_range("invalid map<K, T> key");
 }
 
 // A value class; a day crosses as the text of its name.

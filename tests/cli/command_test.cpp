@@ -84,6 +84,24 @@ TEST(VelkHostCommand, UsageErrorsAndUnreadableFilesExitWithTwo) {
     EXPECT_EQ(velkHost("--module /nonexistent/libnothing.so " + good.path()).status, 2);
 }
 
+// --describe runs no script: with a file, in either order, it is a usage
+// error, and neither describes nor runs anything.
+TEST(VelkHostCommand, DescribeWithAScriptIsAUsageError) {
+    Script const script("describe_and_run.vh", "1\n");
+    struct Case {
+        char const* name;
+        std::string arguments;
+    };
+    for (Case const& c : {Case{"the file first", script.path() + " --describe"},
+                          Case{"the file after a name", "--describe velk_factory.Adder " + script.path()},
+                          Case{"the file first, a name after", script.path() + " --describe velk_factory.Adder"}}) {
+        Result const r = velkHost(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.output, "") << c.name;
+    }
+    EXPECT_NE(velkHost("--help").output.find("with a FILE too it is a usage error"), std::string::npos);
+}
+
 TEST(VelkHostCommand, HelpDocumentsTheLanguage) {
     Result const r = velkHost("--help");
     EXPECT_EQ(r.status, 0);

@@ -108,6 +108,54 @@ TEST(ScriptDisplay, CellsNestedTooDeeplyAreRefused) {
     }
 }
 
+// An error shows a value whole while it is short, else its head, its size
+// and its class: built from the head alone, however large or deep the value.
+TEST(ScriptDisplay, ErrorsShowTheHeadOfALargeValue) {
+    auto nested = [](std::size_t cells) {
+        Value v(zxh::createDoubleScalar(1));
+        for (std::size_t i = 0; i < cells; ++i) v = Value(cellOf(1, 1, {v.release()}));
+        return v;
+    };
+    std::u16string const smiles = [] {
+        std::u16string s;
+        for (int i = 0; i < 30; ++i) s += u"\U0001F600";
+        return s;
+    }();
+    struct Case {
+        char const* name;
+        std::string expected;
+        std::function<Value()> make;
+    };
+    Case const cases[] = {
+        {"a short value, whole", "[1, 2; 3, 4] (2x2 double)", [] { return Value(matrixOf(2, 2, zxDOUBLE_CLASS, {1, 3, 2, 4})); }},
+        {"a text of exactly the head's length, whole", "'" + std::string(38, 'a') + "'",
+         [] { return Value(zxh::createCharArray(std::u16string(38, u'a'))); }},
+        {"a large matrix", "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ... (1000x1000 double)",
+         [] { return Value(zxh::createNumericMatrix(1000, 1000, zxDOUBLE_CLASS)); }},
+        {"a text of ten million characters", "'" + std::string(39, 'a') + "... (1x10000000 char)",
+         [] { return Value(zxh::createCharArray(std::u16string(10000000, u'a'))); }},
+        {"a string of a million characters", "\"" + std::string(39, 'b') + "... (1x1 string)",
+         [] { return Value(zxh::createStringArray(1, 1, {std::u16string(1000000, u'b')})); }},
+        {"a text cut between characters, not inside one", "'" + [] {
+             std::string s;
+             for (int i = 0; i < 9; ++i) s += "\xF0\x9F\x98\x80";
+             return s;
+         }() + "... (1x60 char)",
+         [&] { return Value(zxh::createCharArray(smiles)); }},
+        {"cells nested a hundred thousand deep", std::string(40, '{') + "... (1x1 cell)", [&] { return nested(100000); }},
+        {"a row of many cells", "{'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x',... (1x100000 cell)", [] {
+             std::vector<zxArray*> texts;
+             for (int i = 0; i < 100000; ++i) texts.push_back(zxh::createCharArray(u"x"));
+             return Value(cellOf(1, 100000, texts));
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value const v = c.make();
+        EXPECT_EQ(displayInError(v.get()), c.expected);
+    }
+}
+
 TEST(ScriptDisplay, ErrorsShowIdentifierAndText) {
     auto lineOf = [](auto const& thrown) {
         try {

@@ -101,6 +101,19 @@ TEST_F(HostileInput, ArgumentCountsAreCheckedBeforeTheArgumentsAreBuilt) {
     });
 }
 
+// A refused value is shown by its head, size and class, however large.
+TEST_F(HostileInput, ARefusedValueIsShownByItsHead) {
+    std::string const text(10000000, 'a');
+    expectTranscripts({
+        {"a large matrix as an index", "x = 1;\nz = zeros(4000, 4000);\nx(z)\n",
+         "error: velk-host:index: an index is a whole number from 1, not [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ... "
+         "(4000x4000 double)\n"},
+        {"a long text as a size", "zeros(1, '" + text + "')\n",
+         "error: velk-host:arguments: zeros needs sizes that are whole numbers from 0, not '" + text.substr(0, 39) +
+             "... (1x10000000 char)\n"},
+    });
+}
+
 // An object array and a cell alike refuse an object of another VVM, in
 // either position; objects of the current VVM join as before.
 TEST_F(HostileInput, ObjectsOfAnotherVvmAreNotJoined) {
@@ -126,6 +139,28 @@ TEST_F(HostileInput, PropertiesOfAClassNoLongerRegisteredAreRefused) {
     expectTranscripts({{"read and write after terminate",
                         "vvm 7\np = velk_factory.Prop();\np.Int = 3\np.Int\nterminate\np.Int\np.Int = 4\n",
                         "3 (int32)\n" + gone + gone}});
+}
+
+// After terminate an object of a removed class is still held, shown, copied,
+// joined and compared; every call and every property, its own or inherited,
+// gives the one refusal that names the cause.
+TEST_F(HostileInput, ObjectsOfARemovedClassRefuseEveryMemberAsSuch) {
+    auto gone = [](std::string const& subject, std::string const& cls) {
+        return "error: VELK:host:UnregisteredClass: " + subject + ": the class 'velk_factory." + cls +
+               "' of the object is no longer registered.\n";
+    };
+    expectTranscripts({
+        {"a method with and without parentheses, and one the class does not have",
+         "vvm 8\np = velk_factory.Prop();\nterminate\np.getInt()\np.getInt\np.nothing(1, 2)\n",
+         gone("The method 'getInt'", "Prop") + gone("The method 'getInt'", "Prop") + gone("The method 'nothing'", "Prop")},
+        {"inherited properties read and written",
+         "vvm 9\nt = velk_factory.TreeNodeDerived();\nd = velk_factory.SharedDerived();\nterminate\n"
+         "t.left\nt.left = t\nd.id\nd.id = int32(1)\n",
+         gone("The property 'left'", "TreeNodeDerived") + gone("The property 'left'", "TreeNodeDerived") +
+             gone("The property 'id'", "SharedDerived") + gone("The property 'id'", "SharedDerived")},
+        {"what still works", "vvm 10\np = velk_factory.Prop();\nterminate\nq = p;\nsame(q, p)\nsame([p, q](2), p)\nclear p q\n",
+         "true\ntrue\n"},
+    });
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Scripts run in-process without the module: builders, indexing, errors and
 // the exit status.
+#include "interpreter.hpp"
 #include "script.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
 namespace velk_host::cli {
@@ -130,6 +132,26 @@ TEST(Script, CleanRunExitsZeroAndPromptsWhenInteractive) {
     Transcript const r = run("x = 2\n", true);
     EXPECT_EQ(r.output, ">> x = 2\n>> \n");
     EXPECT_EQ(r.status, 0);
+}
+
+// A syntax error names its line as counted, past what 32 bits hold too.
+TEST(Script, SyntaxErrorsNameLinesPastAnyThirtyTwoBitCount) {
+    struct Case {
+        char const* name;
+        std::uint64_t line;
+        char const* shown;
+    };
+    for (Case const c : {Case{"the last line a signed 32-bit count holds", 2147483647u, "2147483647"},
+                         Case{"the line after it", 2147483648u, "2147483648"},
+                         Case{"past an unsigned 32-bit count", 4294967297u, "4294967297"},
+                         Case{"the last line 64 bits count", UINT64_MAX, "18446744073709551615"}}) {
+        std::ostringstream out;
+        Interpreter interpreter(out);
+        EXPECT_FALSE(interpreter.runLine("x = [1, 2", c.line)) << c.name;
+        EXPECT_EQ(out.str(), std::string("error: velk-host:syntax: line ") + c.shown +
+                                 ", column 10: expected ',', ';' or ']', found the end of the line\n")
+            << c.name;
+    }
 }
 
 }  // namespace

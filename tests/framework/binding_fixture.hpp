@@ -59,7 +59,7 @@ protected:
     }
 
     static bool hasRegistryRecord() {
-        return vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryMap>::find() != nullptr;
+        return vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryRecord>::find() != nullptr;
     }
 };
 

@@ -220,7 +220,12 @@ TEST_F(ValueStorageTest, ConstructingReplacesTheLiveObject) {
     Value source(7);
     vf::ValueStorage<Value>::copy(data, &source);
     EXPECT_EQ(static_cast<Value*>(data)->a, 7);
+    int const constructed = constructedSince();
+    int const destroyed = destroyedSince();
     vf::ValueStorage<Value>::copy(data, data);  // onto itself: nothing happens
+    EXPECT_EQ(constructedSince(), constructed);
+    EXPECT_EQ(destroyedSince(), destroyed);
+    EXPECT_EQ(static_cast<Value*>(data)->a, 7);
 
     values_->releaseInstanceData(nullptr, data);
     EXPECT_EQ(constructedSince() - destroyedSince(), 1);  // only `source` is left

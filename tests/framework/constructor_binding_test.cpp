@@ -1,9 +1,11 @@
 // What a constructor binds, and that no registry entry outlives the host
 // object it names: an output 0 without a host object, a second construction
-// on one host object, a release while the registry cannot change, and a
-// class bound under another id than its own.
+// on one host object, a host object that is no new instance of the class, a
+// release while the registry cannot change, and a class bound under another
+// id than its own.
 #include "binding_fixture.hpp"
 
+#include "framework_message.hpp"
 #include "shared_registry.hpp"
 
 #include <velk/factory/errors.hpp>
@@ -51,6 +53,8 @@ struct StdMade : velk::factory::full::StdShareable, Counted {
 };
 // Bound under an id that is not the one its class is registered under.
 struct Slipped : Counted {};
+// A class that no constructor of the tests makes.
+struct Other : Counted {};
 
 }  // namespace ctorbind
 
@@ -62,6 +66,7 @@ VELK_FACTORY_BIND_CLASS(ctorbind::BoostMade, "F3BoostMade",
 VELK_FACTORY_BIND_CLASS(ctorbind::StdMade, "F3StdMade",
                         velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::StdShareable>);
 VELK_FACTORY_BIND_CLASS(ctorbind::Slipped, "Slipped", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_VALUE_CLASS(ctorbind::Other, "F3Other");
 
 namespace ctorbind {
 namespace {
@@ -70,6 +75,7 @@ namespace vf = velk::factory;
 namespace impl = vf::impl;
 using binding_test::Array;
 using binding_test::EmptyClassInfo;
+using host_test::frameworkMessage;
 using binding_test::id;
 using vf::basic::BindingRegistry;
 
@@ -80,11 +86,14 @@ public:
     void initializeClass(velk::COSClass*, velk::COSClient const*) override {}
     void* allocateInstanceData() override { return ::operator new(sizeof(Stored)); }
     void releaseInstanceData(void*, void* data) override {
-        if (vf::basic::BindingRegistry::mayFree(unbind(data, &destroy))) destroy(data);
+        Removal const removal = unbind(data, &destroy);
+        if (removal == Removal::none)
+            ::operator delete(data);  // never bound: no constructor ran
+        else if (vf::basic::BindingRegistry::mayFree(removal))
+            destroy(data);
     }
 
 private:
-    // Every instance of the tests below is constructed before its release.
     static void destroy(void* data) noexcept {
         static_cast<Stored*>(data)->~Stored();
         ::operator delete(data);
@@ -99,6 +108,19 @@ public:
         vf::ClassDefinition const def(cls);
         vf::defineConstructor(def, impl::new_operator<Slipped>());
     }
+};
+
+// A subclass "<superclass>Sub" whose instances Info makes.
+template <class Info>
+class SubclassInfo : public Info {
+public:
+    explicit SubclassInfo(char const* superclass) : Info(std::string(superclass) + "Sub", ""), superclass_(superclass) {}
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        vf::defineSuperclass(cls, superclass_);
+    }
+
+private:
+    char const* superclass_;
 };
 
 // One constructor kind: its class and a method object of it.
@@ -136,6 +158,16 @@ protected:
         hostClass<EmptyClassInfo<vf::NonHandleClassInfo<Valued, Valued>>>("F3Valued");
         hostClass<EmptyClassInfo<vf::ShareableHandleClassInfo<BoostMade>>>("F3BoostMade");
         hostClass<EmptyClassInfo<vf::StdShareableHandleClassInfo<StdMade>>>("F3StdMade");
+        hostClass<EmptyClassInfo<vf::NonHandleClassInfo<Other, Other>>>("F3Other");
+        subclass<EmptyClassInfo<vf::HandleClassInfo<Heap, 1>>>("F3Heap");
+        subclass<StoredInfo>("F3Stored");
+        subclass<EmptyClassInfo<vf::NonHandleClassInfo<Valued, Valued>>>("F3Valued");
+        subclass<EmptyClassInfo<vf::ShareableHandleClassInfo<BoostMade>>>("F3BoostMade");
+        subclass<EmptyClassInfo<vf::StdShareableHandleClassInfo<StdMade>>>("F3StdMade");
+    }
+    template <class Info>
+    static void subclass(char const* superclass) {
+        velk::COSClass::addClass(new SubclassInfo<Info>(superclass));
     }
 
     // What the tests compare with their start.
@@ -148,12 +180,12 @@ protected:
         host_test::Counters const c = runtime().counters();
         auto* boost = vf::detail::PerVvmRecord<vf::full::ShareableRegistry>::find();
         auto* std = vf::detail::PerVvmRecord<vf::full::StdShareableRegistry>::find();
-        auto* map = vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryMap>::find();
+        auto* record = vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryRecord>::find();
         return {Counted::alive,
                 c.liveInstances,
                 c.liveArrays,
                 c.hostAllocations,
-                map ? map->size() : 0,
+                record ? record->map.size() : 0,
                 boost ? boost->map.size() : 0,
                 std ? std->map.size() : 0};
     }
@@ -169,16 +201,6 @@ protected:
         kind.constructor->invoke(nullptr, &n, out, 1, in);
     }
 };
-
-// The message of the framework's own error a call raised ("" when none).
-std::string frameworkMessage(std::function<void()> const& f) {
-    try {
-        f();
-    } catch (vf::Exception const& e) {
-        return e.message();
-    }
-    return {};
-}
 
 TEST_F(ConstructorBindingTest, AnOutput0WithoutAHostObjectIsRefusedBeforeAnythingIsMade) {
     struct Form {
@@ -231,6 +253,53 @@ TEST_F(ConstructorBindingTest, ASecondConstructionOnOneHostObjectIsRefused) {
             EXPECT_EQ(BindingRegistry::find(first), host.object().get());
         }
         EXPECT_EQ(snapshot(), start);
+    }
+}
+
+// A constructor takes only the new host object of its call: a valid one of
+// the class itself.  One of another class or of a subclass (whose release
+// never passes the class id back) and a detached one are refused as one
+// constructed already, before anything is made; once the host object goes,
+// nothing of the call is left, and no entry names the freed host object.
+TEST_F(ConstructorBindingTest, AHostObjectThatIsNoNewInstanceOfTheClassIsRefusedBeforeAnythingIsMade) {
+    struct Wrong {
+        char const* name;
+        std::string (*classOf)(char const* classId);  // the class of the host object
+        bool detached;
+    };
+    Wrong const wrongs[] = {
+        {"a host object of another class", [](char const*) { return std::string("F3Other"); }, false},
+        {"an instance of a subclass", [](char const* c) { return std::string(c) + "Sub"; }, false},
+        {"a detached instance of the class", [](char const* c) { return std::string(c); }, true},
+    };
+    for (Kind const& kind : kinds()) {
+        for (Wrong const& wrong : wrongs) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + wrong.name);
+            Snapshot const start = snapshot();
+            {
+                Array const host = target(wrong.classOf(kind.classId).c_str());
+                velk::COSInterfacePtr const object = host.object();
+                velk::COSInternedId const own = object->getClass()->getClassID();
+                void* const storage = object->getNativePointer(own);
+                if (wrong.detached) object->setValid(false);
+                Snapshot const made = snapshot();
+                int n = 0;
+                EXPECT_EQ(frameworkMessage([&] { construct(kind, velk::COSValue::fromArray(host.get()), n); }),
+                          "The host object of '" + std::string(kind.classId) +
+                              "' is constructed already: a constructor runs once, on the new host object of its "
+                              "call.");
+                EXPECT_EQ(n, 0);
+                EXPECT_EQ(snapshot(), made);
+                // The host releases a detached instance without its storage: it is put back to go with it.
+                if (wrong.detached) {
+                    object->setValid(true);
+                    object->setNativePointer(own, storage);
+                }
+            }
+            EXPECT_EQ(snapshot(), start);
+            host_test::ConsoleCapture console;  // the dump reads no freed host object
+            vf::basic::dumpRegistry(nullptr);
+        }
     }
 }
 

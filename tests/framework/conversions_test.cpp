@@ -1,4 +1,5 @@
 // The value conversions, both ways, applied directly to value slots.
+#include "framework_message.hpp"
 #include "method_test_support.hpp"
 
 #include <velk/factory/convert_arrays.hpp>
@@ -15,6 +16,20 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace convtest {
+// Two classes at one address: an Outer's first member is an Inner.
+struct Inner {
+    int n = 0;
+};
+struct Outer {
+    Inner in;
+    int m = 0;
+};
+}  // namespace convtest
+
+VELK_FACTORY_BIND_CLASS(convtest::Inner, "F1Inner", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(convtest::Outer, "F1Outer", velk::factory::StaticCastPolicy);
 
 namespace velk::factory::detail {
 // Reaches the private element-class-id rule of enumeration arrays.
@@ -348,6 +363,106 @@ TEST_F(ObjectConversion, ValueClassResultsAreUnregisteredCopies) {
     EXPECT_EQ(copy->x, 1.5);
     EXPECT_EQ(copy->y, -2);
     EXPECT_FALSE(vf::basic::BindingRegistry::contains(copy));
+}
+
+// A value class has value semantics whatever the result's form: each goes
+// out as a copy in a new host object's own storage, registered nowhere (a
+// null pointer as the empty array of the class, a null element empty).
+TEST_F(ObjectConversion, EveryResultFormOfAValueClassGoesOutAsCopies) {
+    Point p(1.5, -2);
+    Point q(3, 4);
+    struct Case {
+        char const* name;
+        std::function<void(velk::COSValue&)> write;
+        std::vector<std::uint64_t> dimensions;
+        std::vector<Point const*> elements;  // the sources of the copies; null for an empty element
+    };
+    std::vector<Case> const cases = {
+        {"a value", [&](velk::COSValue& s) { Converter<Point>::toSlot(s, p); }, {1, 1}, {&p}},
+        {"a reference", [&](velk::COSValue& s) { Converter<Point&>::toSlot(s, p); }, {1, 1}, {&p}},
+        {"a const reference", [&](velk::COSValue& s) { Converter<Point const&>::toSlot(s, p); }, {1, 1}, {&p}},
+        {"a pointer", [&](velk::COSValue& s) { Converter<Point*>::toSlot(s, &p); }, {1, 1}, {&p}},
+        {"a const pointer", [&](velk::COSValue& s) { Converter<Point const*>::toSlot(s, &q); }, {1, 1}, {&q}},
+        {"a null pointer", [&](velk::COSValue& s) { Converter<Point*>::toSlot(s, nullptr); }, {0, 0}, {}},
+        {"a vector of values", [&](velk::COSValue& s) { Converter<std::vector<Point>>::toSlot(s, {p, q}); }, {2, 1},
+         {&p, &q}},
+        {"a vector of pointers",
+         [&](velk::COSValue& s) { Converter<std::vector<Point*>>::toSlot(s, {&q, nullptr, &p}); }, {1, 3},
+         {&q, nullptr, &p}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            velk::COSValue s;
+            c.write(s);
+            Value const out = taken(s);
+            EXPECT_EQ(out.className(), "F1Point");
+            EXPECT_EQ(velk_host::zx::dimensions(out.get()), c.dimensions);
+            for (std::size_t i = 0; i < c.elements.size(); ++i) {
+                Point const* const source = c.elements[i];
+                if (!source) {
+                    EXPECT_FALSE(out.object(i)) << i;
+                    continue;
+                }
+                auto const* copy = static_cast<Point const*>(out.nativePointer("F1Point", i));
+                ASSERT_NE(copy, nullptr) << i;
+                EXPECT_NE(copy, source) << i;
+                EXPECT_EQ(copy->x, source->x) << i;
+                EXPECT_EQ(copy->y, source->y) << i;
+                EXPECT_FALSE(vf::basic::BindingRegistry::contains(copy)) << i;
+            }
+            EXPECT_FALSE(vf::basic::BindingRegistry::contains(&p));
+            EXPECT_FALSE(vf::basic::BindingRegistry::contains(&q));
+        }
+        // Released with their own storage; the sources are untouched.
+        EXPECT_EQ(arraysSinceStart(), 0u);
+        EXPECT_EQ(p.x, 1.5);
+        EXPECT_EQ(q.y, 4);
+    }
+}
+
+// The storage of a constructed instance (its constructor bound it) is that
+// instance: a pointer to it goes out as the instance itself, alone or in a
+// vector; a reference to it, as any value, is copied.
+TEST_F(ObjectConversion, APointerToAConstructedValueInstancesStorageIsThatInstance) {
+    velk::COSClass* const cls = velk::COSClass::getClass(id("F1Point"));
+    Value const target(omCreateVELKScalar(cls->createInstance()));
+    auto* const storage = static_cast<Point*>(target.nativePointer("F1Point"));
+    ASSERT_NE(storage, nullptr);
+    vf::basic::BindingRegistry::announceForConstructor(storage, id("F1Point"), target.get(), true);
+    velk::COSValue s;
+    Converter<Point*>::toSlot(s, storage);
+    EXPECT_EQ(taken(s).object(), target.object());
+    Converter<Point const*>::toSlot(s, storage);
+    EXPECT_EQ(taken(s).object(), target.object());
+    Converter<std::vector<Point*>>::toSlot(s, {storage});
+    EXPECT_EQ(taken(s).object(), target.object());
+    Converter<Point const&>::toSlot(s, *storage);
+    Value const copy = taken(s);
+    EXPECT_NE(copy.object(), target.object());
+    EXPECT_NE(copy.nativePointer("F1Point"), storage);
+}
+
+// An Outer's first member is at the Outer's address: handing it out as an
+// Inner (`Inner* inner(Outer* o) { return &o->in; }`) is refused, alone or in
+// a vector, since the address is bound to the Outer's host object; the Outer
+// keeps it.
+TEST_F(ObjectConversion, AMemberAtItsOwnersAddressIsNotHandedOutAsTheOwnersHostObject) {
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<Inner, 0>>("F1Inner"));
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<Outer, 0>>("F1Outer"));
+    Outer outer;
+    velk::COSValue s;
+    Converter<Outer*>::toSlot(s, &outer);
+    Value const bound = taken(s);
+    std::size_t const arrays = arraysSinceStart();
+    std::string const refusal =
+        "The native object at this address is bound to a host object of class 'F1Outer', which is no 'F1Inner': the "
+        "same native address cannot be two host objects.";
+    EXPECT_EQ(host_test::frameworkMessage([&] { Converter<Inner*>::toSlot(s, &outer.in); }), refusal);
+    EXPECT_EQ(host_test::frameworkMessage([&] { Converter<std::vector<Inner*>>::toSlot(s, {&outer.in}); }), refusal);
+    EXPECT_EQ(arraysSinceStart(), arrays);
+    Converter<Outer const*>::toSlot(s, &outer);
+    EXPECT_EQ(taken(s).object(), bound.object());
 }
 
 TEST_F(ObjectConversion, VectorOfValuesGoesOutAsNBy1Copies) {

@@ -2,6 +2,8 @@
 // per-VVM isolation.
 #include "binding_fixture.hpp"
 
+#include "framework_message.hpp"
+
 #include <velk/factory/full/bases.hpp>
 #include <velk/factory/wrappable.hpp>
 
@@ -16,6 +18,7 @@
 namespace binding_test {
 namespace {
 
+using host_test::frameworkMessage;
 using vf::basic::BindingRegistry;
 
 struct Plain {
@@ -25,6 +28,16 @@ struct Plain {
 using PlainInfo = EmptyClassInfo<vf::HandleClassInfo<Plain, 0>>;
 constexpr char const* kPlain = "F2RegPlain";
 constexpr char const* kOther = "F2RegOther";
+constexpr char const* kDerived = "F2RegDerived";
+
+// A class derived from kPlain.
+class DerivedInfo : public vf::HandleClassInfo<Plain, 0> {
+public:
+    using HandleClassInfo::HandleClassInfo;
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override {
+        cls->addSuperclass(id(kPlain), false, false, false);
+    }
+};
 
 class RegistryTest : public VvmTest {
 protected:
@@ -32,9 +45,15 @@ protected:
         VvmTest::SetUp();
         hostClass<PlainInfo>(kPlain);
         hostClass<PlainInfo>(kOther);
+        hostClass<DerivedInfo>(kDerived);
     }
 
     static Array announce(void* object, char const* cls = kPlain) { return Array(BindingRegistry::announce(object, id(cls))); }
+    // The first of the current VVM's retired entries, or null.
+    static vf::basic::RegistryEntry* retired() {
+        auto* record = vf::detail::PerVvmRecord<vf::basic::FooRegistry, vf::basic::RegistryRecord>::find();
+        return record ? record->retired : nullptr;
+    }
 };
 
 TEST_F(RegistryTest, AnnounceBindsOnceAndFindsTheSameHostObject) {
@@ -66,14 +85,6 @@ TEST_F(RegistryTest, NullObjectGivesEmptyArrayOfTheClassAndStoresNothing) {
     created = true;
     EXPECT_FALSE(BindingRegistry::announceInternal(nullptr, id(kPlain), created));
     EXPECT_FALSE(created);
-}
-
-TEST_F(RegistryTest, BoundAddressUnderAnotherClassIdKeepsItsHostObject) {
-    Plain object;
-    Array first = announce(&object, kPlain);
-    Array other = announce(&object, kOther);
-    EXPECT_EQ(other.className(), kOther);
-    EXPECT_EQ(other.object().get(), first.object().get());
 }
 
 TEST_F(RegistryTest, AnUnknownClassIdIsAHostErrorAndStoresNothing) {
@@ -153,7 +164,6 @@ TEST_F(RegistryTest, NothingIsRemovedWhileTheRequiredContextIsInactive) {
     std::size_t const before = runtime().counters().setValidCalls;
     runtime().setRequiredContextActive(false);
     EXPECT_FALSE(BindingRegistry::release(&object));
-    EXPECT_FALSE(BindingRegistry::retract(&object));
     EXPECT_TRUE(BindingRegistry::contains(&object));
     EXPECT_EQ(runtime().counters().setValidCalls, before);
     runtime().setRequiredContextActive(true);
@@ -240,6 +250,117 @@ TEST_F(RegistryTest, RemoveEntryTellsWhetherTheObjectIsPinnedRemovedOrDeleted) {
         }
         if (!c.owned) delete object;
         EXPECT_EQ(Owned::deleted, deletedBefore + (c.owned ? 1 : 0));
+    }
+}
+
+// A bound address goes out again as its host object under the host object's
+// class or an ancestor; under any other class it is refused, by announce and
+// by announceOwned alike, and its entry stays as it was.
+TEST_F(RegistryTest, ABoundAddressGoesOutAgainOnlyUnderItsClassOrAnAncestor) {
+    struct Case {
+        char const* name;
+        char const* boundAs;
+        char const* announcedAs;
+        bool handedOver;
+    };
+    Case const cases[] = {
+        {"the class it is bound as", kPlain, kPlain, true},
+        {"an ancestor of the class it is bound as", kDerived, kPlain, true},
+        {"a subclass of the class it is bound as", kPlain, kDerived, false},
+        {"an unrelated class", kPlain, kOther, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plain object;
+        Array const first = announce(&object, c.boundAs);
+        velk::COSInterface* const host = first.object().get();
+        if (c.handedOver) {
+            bool created = true;
+            Array const again(BindingRegistry::announce(&object, id(c.announcedAs), created));
+            EXPECT_FALSE(created);
+            EXPECT_EQ(again.className(), c.announcedAs);
+            EXPECT_EQ(again.object().get(), host);
+        } else {
+            std::string const refusal = std::string("The native object at this address is bound to a host object of "
+                                                    "class '") +
+                                        c.boundAs + "', which is no '" + c.announcedAs +
+                                        "': the same native address cannot be two host objects.";
+            std::size_t const arrays = velk_host::zx::liveArrays();
+            int const deletedBefore = Owned::deleted;
+            EXPECT_EQ(frameworkMessage([&] { announce(&object, c.announcedAs); }), refusal);
+            EXPECT_EQ(frameworkMessage([&] {
+                          Array(BindingRegistry::announceOwned(&object, id(c.announcedAs), &Owned::destroy));
+                      }),
+                      refusal);
+            EXPECT_EQ(velk_host::zx::liveArrays(), arrays);
+            EXPECT_EQ(Owned::deleted, deletedBefore);
+        }
+        EXPECT_EQ(BindingRegistry::find(&object), host);
+        EXPECT_EQ(host->getNativePointer(id(c.boundAs)), &object);
+        // The entry took no owner: removing it leaves the object alone.
+        EXPECT_EQ(BindingRegistry::removeEntry(&object), BindingRegistry::Removal::removed);
+    }
+}
+
+// Classes whose instances hold storage of their own: a value class, and a
+// handle class whose class info allocates a block for each instance (the
+// block is counted).
+struct Tracked {
+    Tracked() { ++alive; }
+    Tracked(Tracked const&) { ++alive; }
+    ~Tracked() { --alive; }
+    static inline int alive = 0;
+};
+using TrackedInfo = EmptyClassInfo<vf::NonHandleClassInfo<Tracked, Tracked>>;
+constexpr char const* kTracked = "F2RegTracked";
+
+class BlockInfo : public vf::HandleClassInfo<Tracked, 0> {
+public:
+    using HandleClassInfo::HandleClassInfo;
+    void initializeClass(velk::COSClass*, velk::COSClient const*) override {}
+    void* allocateInstanceData() override {
+        ++blocks;
+        return ::operator new(sizeof(Tracked));
+    }
+    void releaseInstanceData(void*, void* data) override {
+        if (BindingRegistry::mayFree(unbind(data, &freeBlock))) freeBlock(data);
+    }
+    static inline int blocks = 0;
+
+private:
+    static void freeBlock(void* data) noexcept {
+        --blocks;
+        ::operator delete(data);
+    }
+};
+constexpr char const* kBlock = "F2RegBlock";
+
+// An existing object cannot become an instance that keeps its object in
+// storage of its own: announce and announceOwned refuse it, and the new
+// instance goes with its own storage, released by its class info.
+TEST_F(RegistryTest, AnExistingObjectOfAClassWithInstanceStorageIsRefused) {
+    hostClass<TrackedInfo>(kTracked);
+    hostClass<BlockInfo>(kBlock);
+    for (char const* classId : {kTracked, kBlock}) {
+        SCOPED_TRACE(classId);
+        Tracked object;
+        int const alive = Tracked::alive;
+        int const blocks = BlockInfo::blocks;
+        std::size_t const arrays = velk_host::zx::liveArrays();
+        std::size_t const instances = runtime().counters().liveInstances;
+        std::string const refusal = std::string("The class '") + classId +
+                                    "' keeps the object of each instance in storage of its own: an object made "
+                                    "elsewhere cannot go to the host as one of its instances.";
+        EXPECT_EQ(frameworkMessage([&] { announce(&object, classId); }), refusal);
+        EXPECT_EQ(frameworkMessage([&] {
+                      Array(BindingRegistry::announceOwned(&object, id(classId), &Owned::destroy));
+                  }),
+                  refusal);
+        EXPECT_FALSE(BindingRegistry::contains(&object));
+        EXPECT_EQ(Tracked::alive, alive);
+        EXPECT_EQ(BlockInfo::blocks, blocks);
+        EXPECT_EQ(velk_host::zx::liveArrays(), arrays);
+        EXPECT_EQ(runtime().counters().liveInstances, instances);
     }
 }
 
@@ -348,6 +469,120 @@ TEST_F(RegistryTest, DumpOfAFilledRegistryStarsTheMarkedRow) {
     CapturedConsole console;
     vf::basic::dumpRegistry(hostB);
     EXPECT_EQ(console.text(), kRule + header() + rows + kRule + "\n");
+}
+
+// An entry kept while the registry cannot change names no host object: its
+// row shows a null host object and is never the marked one.
+TEST_F(RegistryTest, DumpStarsNoRowOfAnEntryThatNamesNoHostObject) {
+    Plain kept;
+    Array hk = announce(&kept);
+    runtime().setRequiredContextActive(false);
+    ASSERT_EQ(BindingRegistry::removeEntry(&kept), BindingRegistry::Removal::pinned);
+    runtime().setRequiredContextActive(true);
+    Plain bound;
+    Array hb = announce(&bound);
+    velk::COSInterface* const hostB = hb.object().get();
+
+    char keptRow[128];
+    std::snprintf(keptRow, sizeof keptRow, "%s%15p \t %10d \t %10d \n", " ", static_cast<void*>(nullptr), 0, 0);
+    struct Case {
+        char const* name;
+        velk::COSInterface* marked;
+    };
+    for (Case const c : {Case{"nothing marked", nullptr}, Case{"another entry marked", hostB}}) {
+        SCOPED_TRACE(c.name);
+        CapturedConsole console;
+        vf::basic::dumpRegistry(c.marked);
+        std::string const text = console.text();
+        EXPECT_NE(text.find(keptRow), std::string::npos);
+        EXPECT_NE(text.find(row(hostB, c.marked == hostB)), std::string::npos);
+        EXPECT_EQ(text.find('*'), c.marked ? text.find(row(hostB, true)) : std::string::npos);
+    }
+}
+
+// Retracts while the registry cannot change ------------------------------
+
+// A native object that dies while the registry cannot change: its host
+// object learns of it at once, its address is unbound (an object made there
+// later gets a new host object), and its entry, retired, is freed at the next
+// removal once the context is back; nothing the entry owned is deleted.
+TEST_F(RegistryTest, ARetractWhileTheRegistryCannotChangeTellsTheHostObjectAndUnbindsTheAddress) {
+    using Removal = BindingRegistry::Removal;
+    struct Case {
+        char const* name;
+        bool owned;                           // bound as a copy the binding owns
+        bool releasedFirst;                   // its host object was released (pinned) before
+        vf::basic::OwnedObjectDeleter adopt;  // passed with that release
+    };
+    Case const cases[] = {
+        {"a bound object", false, false, nullptr},
+        {"an owned copy", true, false, nullptr},
+        {"a bound object whose release was pinned", false, true, nullptr},
+        {"an owned copy whose release was pinned", true, true, nullptr},
+        {"an object adopted by its pinned entry", false, true, &Owned::destroy},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int const deletedBefore = Owned::deleted;
+        auto* object = new Plain;
+        Array host(c.owned ? BindingRegistry::announceOwned(object, id(kPlain), &Owned::destroy)
+                           : BindingRegistry::announce(object, id(kPlain)));
+        runtime().setRequiredContextActive(false);
+        if (c.releasedFirst) {
+            ASSERT_EQ(BindingRegistry::removeEntry(object, c.adopt), Removal::pinned);
+        }
+        std::size_t const setValid = runtime().counters().setValidCalls;
+
+        EXPECT_TRUE(BindingRegistry::retract(object));
+        EXPECT_EQ(runtime().counters().setValidCalls, setValid + (c.releasedFirst ? 0 : 1));
+        EXPECT_EQ(host.object()->isValid(), c.releasedFirst);  // a released host object is not told
+        EXPECT_FALSE(BindingRegistry::contains(object));
+        EXPECT_FALSE(BindingRegistry::isPinned(object));
+        EXPECT_EQ(BindingRegistry::find(object), nullptr);
+        EXPECT_FALSE(BindingRegistry::retract(object));
+        EXPECT_EQ(runtime().counters().setValidCalls, setValid + (c.releasedFirst ? 0 : 1));
+        EXPECT_NE(retired(), nullptr);
+        {
+            CapturedConsole console;
+            vf::basic::dumpRegistry(nullptr);
+            EXPECT_EQ(console.text(), kRule + header() + kRule + "\n");
+        }
+
+        // A new object at the freed address (here a stand-in: the same one).
+        bool created = false;
+        Array again(BindingRegistry::announce(object, id(kPlain), created));
+        EXPECT_TRUE(created);
+        EXPECT_NE(again.object().get(), host.object().get());
+        EXPECT_TRUE(again.object()->isValid());
+        EXPECT_EQ(BindingRegistry::find(object), again.object().get());
+
+        runtime().setRequiredContextActive(true);
+        EXPECT_TRUE(BindingRegistry::release(object));
+        EXPECT_EQ(retired(), nullptr);
+        EXPECT_TRUE(vf::basic::registry().empty());
+        delete object;
+        EXPECT_EQ(Owned::deleted, deletedBefore);
+    }
+}
+
+// Retired entries left when the VVM goes are freed with it (the leak checks
+// see the rest), without deleting what they owned.
+TEST_F(RegistryTest, EntriesRetiredWhileTheRegistryCannotChangeGoWithTheVvm) {
+    int const deletedBefore = Owned::deleted;
+    auto* owned = new Plain;
+    Plain bound;
+    Array a(BindingRegistry::announceOwned(owned, id(kPlain), &Owned::destroy));
+    Array b = announce(&bound);
+    runtime().setRequiredContextActive(false);
+    EXPECT_TRUE(BindingRegistry::retract(owned));
+    EXPECT_TRUE(BindingRegistry::retract(&bound));
+    EXPECT_NE(retired(), nullptr);
+    delete owned;
+    a = Array();  // released while the context is off: no removal frees the retired entries
+    b = Array();
+    EXPECT_NE(retired(), nullptr);
+    discardVvm();
+    EXPECT_EQ(Owned::deleted, deletedBefore);
 }
 
 }  // namespace

@@ -357,6 +357,37 @@ TEST_F(Calls, PropertiesOfAClassNoLongerRegisteredAreRefused) {
     EXPECT_EQ(*static_cast<double*>(c.nativePointer("t.Circle")), 2);
 }
 
+// So are its methods, whatever the name and the inputs: each call gives the
+// one refusal that names the cause, the count check leaves it to the call.
+TEST_F(Calls, MethodsOfAClassNoLongerRegisteredAreRefused) {
+    Value c = circle(2);
+    velk::COSPackage::removeNamespace(id("t"));
+    calls->clear();
+    std::string const gone = "the class 't.Circle' of the object is no longer registered.";
+    struct Case {
+        char const* name;
+        std::string method;
+        std::vector<Value> args;
+    };
+    for (Case const& k : {Case{"a method of the class", "pick", {Value::number(1)}},
+                          Case{"a static method found on the object's class", "count", {}},
+                          Case{"a name the class has no method of", "nothing", {}},
+                          Case{"inputs that no overload takes", "pick", {c, c, c}}}) {
+        EXPECT_EQ(message([&] { host().callMethod(c, k.method, k.args); }),
+                  "UnregisteredClass: The method '" + k.method + "': " + gone)
+            << k.name;
+        // Nothing to call: the count check refuses as the call does, before any argument.
+        EXPECT_EQ(message([&] { host().checkMethodCount(c, k.method, k.args.size()); }),
+                  message([&] { host().callMethod(c, k.method, k.args); }))
+            << k.name;
+        EXPECT_EQ(message([&] { host().methodSite(c, k.method).call(k.args); }),
+                  message([&] { host().callMethod(c, k.method, k.args); }))
+            << k.name;
+    }
+    EXPECT_TRUE(calls->empty());  // no method ran
+    EXPECT_EQ(*static_cast<double*>(c.nativePointer("t.Circle")), 2);
+}
+
 TEST_F(Calls, InvalidObjectsAreRefused) {
     Value c = circle();
     Value d = circle();

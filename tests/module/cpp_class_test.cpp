@@ -1,11 +1,13 @@
 // CppClass end to end: a class written directly on the host's descriptors.
 #include "module_fixture.hpp"
 
+#include <foundation/core/except/exception.hpp>
 #include <velk/cos.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,58 @@ TEST_F(CppClassTest, RawCallsWithoutAnObjectAreRefused) {
         EXPECT_EQ(thrownKey([&] { velk_host::Runtime::invokeRaw(method, &nOut, out, nIn, in); }), "null_self");
     }
     EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
+}
+
+// Without the host's checks, output 0 of the constructor may hold any host
+// object: only the new one of the call, a valid CppClass that holds no
+// integer yet, takes an integer; every other is refused before one is made.
+TEST_F(CppClassTest, TheRawConstructorTakesOnlyANewInstanceOfItsClass) {
+    auto const instanceOf = [](char const* classId) {
+        velk::COSClass* cls = rt().findClass(classId);
+        velk::COSInterfacePtr instance = cls->createInstance();
+        cls->initializeInstance(instance);
+        return Value(omCreateVELKScalar(instance));
+    };
+    struct Row {
+        char const* name;
+        std::function<Value()> host;
+    };
+    Row const rows[] = {
+        {"a host object of another class", [&] { return instanceOf("velk_factory.BasicA"); }},
+        {"a detached CppClass",
+         [&] {
+             Value v = instanceOf(kClassId);
+             v.object()->setValid(false);
+             return v;
+         }},
+        {"a CppClass constructed already", [&] { return make(7); }},
+    };
+    velk::COSMethodInfo* constructor = rt().findMethods(kClassId, "CppClass").at(0);
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            Value const host = row.host();
+            void* const before = host.object()->getNativePointer(velk::internal::makeInterned(kClassId));
+            int nOut = 1;
+            velk::COSValue out[1];
+            out[0].setArray(host.get());
+            velk::COSValue in[1];
+            in[0].set<std::int32_t>(4);
+            std::string message;
+            try {
+                velk_host::Runtime::invokeRaw(constructor, &nOut, out, 1, in);
+            } catch (foundation::core::except::IException const& e) {
+                EXPECT_EQ(e.GetIdentifier(), "dserr:so:there");  // the framework's own error
+                message = e.what();
+            }
+            EXPECT_EQ(message, std::string("The host object of '") + kClassId +
+                                   "' is constructed already: a constructor runs once, on the new host object of its "
+                                   "call.");
+            EXPECT_EQ(host.object()->getNativePointer(velk::internal::makeInterned(kClassId)), before);
+        }
+        EXPECT_EQ(rt().counters().liveInstances, start_.liveInstances);
+        EXPECT_EQ(rt().counters().liveArrays, start_.liveArrays);
+    }
 }
 
 TEST_F(CppClassTest, Signatures) {

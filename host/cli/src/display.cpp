@@ -74,7 +74,23 @@ std::string objectText(velk::COSInterface* o) {
     return o->isValid() ? text : "invalid " + text;
 }
 
-std::string objectsText(zxArray const* a) {
+// The first room + 1 units of a text (a surrogate pair kept whole): what
+// follows the room is never shown, its first unit only tells that there is more.
+std::u16string headOf(std::u16string text, std::size_t room) {
+    if (text.size() <= room) return text;
+    std::size_t n = room + 1;
+    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) ++n;
+    text.resize(n);
+    return text;
+}
+
+// The displays below build at most `room` characters and a little more: a
+// list stops at its first element past the room.  Unbounded: kAll.
+constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+
+std::size_t roomAfter(std::string const& s, std::size_t room) { return s.size() < room ? room - s.size() : 0; }
+
+std::string objectsText(zxArray const* a, std::size_t room) {
     std::uint64_t const n = zxh::numberOfElements(a);
     std::string const cls = zxh::className(a);
     if (n == 1 && cosiGetArrayElement(a, 0)) return "<" + objectText(cosiGetArrayElement(a, 0)) + ">";
@@ -83,8 +99,8 @@ std::string objectsText(zxArray const* a) {
     std::uint64_t const rows = rowCount(a);
     std::uint64_t const cols = n / rows;
     s += ": ";
-    for (std::uint64_t r = 0; r < rows; ++r)
-        for (std::uint64_t c = 0; c < cols; ++c)
+    for (std::uint64_t r = 0; r < rows && s.size() <= room; ++r)
+        for (std::uint64_t c = 0; c < cols && s.size() <= room; ++c)
             s += (c ? ", " : r ? "; " : "") + objectText(cosiGetArrayElement(a, c * rows + r));
     return s + ">";
 }
@@ -93,33 +109,35 @@ std::string objectsText(zxArray const* a) {
 // of the recursion below and repeat the text of the levels inside it.
 constexpr int kMaxCellDepth = 200;
 
-std::string displayAt(zxArray const* a, int depth);
+std::string displayAt(zxArray const* a, int depth, std::size_t room);
 
-std::string elementText(zxArray const* a, std::uint32_t id, std::size_t i, int depth) {
+std::string elementText(zxArray const* a, std::uint32_t id, std::size_t i, int depth, std::size_t room) {
     switch (id) {
     case zxCHAR_CLASS: return quoted(fl::i18n::ustring_to_utf8(std::u16string(1, zxh::charText(a)[i])), '\'');
-    case zxCELL_CLASS: return displayAt(zxh::cellElement(a, i), depth + 1);
+    case zxCELL_CLASS: return displayAt(zxh::cellElement(a, i), depth + 1, room);
     case zxSTRING_CLASS: {
         auto const s = zxh::stringElement(a, i);
-        return s ? quoted(fl::i18n::ustring_to_utf8(*s), '"') : "<missing>";
+        return s ? quoted(fl::i18n::ustring_to_utf8(headOf(*s, room)), '"') : "<missing>";
     }
     default: return numberText(a, id, i);
     }
 }
 
-// The display of a value that `depth` cells hold one inside the other.
-std::string displayAt(zxArray const* a, int depth) {
+// The display of a value that `depth` cells hold one inside the other.  A
+// value given no room is past what is shown: "..." only tells that it is there.
+std::string displayAt(zxArray const* a, int depth, std::size_t room) {
     if (!a) return "[] (0x0 double)";
+    if (room == 0) return "...";
     std::uint32_t const id = zxh::classId(a);
-    if (id == zxOBJECT_CLASS) return objectsText(a);
+    if (id == zxOBJECT_CLASS) return objectsText(a, room);
     std::uint64_t const n = zxh::numberOfElements(a);
     std::string const cls = zxh::className(a);
-    if (id == zxCHAR_CLASS && rowCount(a) <= 1) return quoted(fl::i18n::ustring_to_utf8(zxh::charText(a)), '\'');
+    if (id == zxCHAR_CLASS && rowCount(a) <= 1) return quoted(fl::i18n::ustring_to_utf8(headOf(zxh::charText(a), room)), '\'');
     bool const listable = isNumericClass(id) || id == zxLOGICAL_CLASS || id == zxCHAR_CLASS ||
                           id == zxCELL_CLASS || id == zxSTRING_CLASS;
     if (!listable) return "<" + sizeText(a) + " " + cls + ">";
     if (n == 1 && zxh::dimensions(a).size() == 2) {
-        if (id == zxDOUBLE_CLASS || id == zxLOGICAL_CLASS || id == zxSTRING_CLASS) return elementText(a, id, 0, depth);
+        if (id == zxDOUBLE_CLASS || id == zxLOGICAL_CLASS || id == zxSTRING_CLASS) return elementText(a, id, 0, depth, room);
         if (isNumericClass(id)) return numberText(a, id, 0) + " (" + cls + ")";
     }
     // By rows: elements of a row separated by ", ", rows by "; ".
@@ -129,9 +147,11 @@ std::string displayAt(zxArray const* a, int depth) {
     std::string s = cell ? "{" : "[";
     std::uint64_t const rows = rowCount(a);
     std::uint64_t const cols = rows ? n / rows : 0;
-    for (std::uint64_t r = 0; r < rows; ++r)
-        for (std::uint64_t c = 0; c < cols; ++c)
-            s += (c ? ", " : r ? "; " : "") + elementText(a, id, c * rows + r, depth);
+    for (std::uint64_t r = 0; r < rows && s.size() <= room; ++r)
+        for (std::uint64_t c = 0; c < cols && s.size() <= room; ++c) {
+            s += c ? ", " : r ? "; " : "";
+            s += elementText(a, id, c * rows + r, depth, roomAfter(s, room));
+        }
     return s + (cell ? "}" : "]") + " (" + sizeText(a) + " " + cls + ")";
 }
 
@@ -140,7 +160,16 @@ std::string displayAt(zxArray const* a, int depth) {
 std::string formatDouble(double v) { return shortest(v); }
 std::string formatSingle(float v) { return shortest(v); }
 
-std::string display(zxArray const* a) { return displayAt(a, 0); }
+std::string display(zxArray const* a) { return displayAt(a, 0, kAll); }
+
+std::string displayInError(zxArray const* a) {
+    std::string s = displayAt(a, 0, kErrorHead);
+    if (s.size() <= kErrorHead) return s;
+    std::size_t n = kErrorHead;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;  // not inside a UTF-8 sequence
+    s.resize(n);
+    return s + "... (" + sizeText(a) + " " + zxh::className(a) + ")";
+}
 
 std::string errorLine(std::exception_ptr error) {
     try {

@@ -3,6 +3,7 @@
 
 #include <zx/zx_array.hpp>
 
+#include <cstddef>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,12 @@ std::string formatSingle(float v);
 
 // The one-line display of a value (null: no value, shown as "[] (0x0 double)").
 std::string display(zxArray const* a);
+
+// What an error shows of a value it refuses: the display when it is at most
+// kErrorHead characters long, else its first kErrorHead characters, "..." and
+// the value's size and class ("[0, 0, 0, ... (10000x10000 double)").
+constexpr std::size_t kErrorHead = 40;
+std::string displayInError(zxArray const* a);
 
 // "error: IDENTIFIER: TEXT" for the exception in flight: host exceptions by
 // their identifier and message text, script errors by theirs, any other

@@ -104,7 +104,7 @@ std::size_t sizeArgument(Value const& v, std::string const& fn) {
     zxArray const* a = v.get();
     double const d = isNumber(a) && isScalar(a) ? zxh::numericElement(a, 0) : -1;
     if (!(d >= 0 && d == std::floor(d) && d <= 1e8))
-        throw ScriptError("arguments", fn + " needs sizes that are whole numbers from 0, not " + display(a));
+        throw ScriptError("arguments", fn + " needs sizes that are whole numbers from 0, not " + displayInError(a));
     return static_cast<std::size_t>(d);
 }
 
@@ -182,7 +182,7 @@ std::map<int, int>& vvms() {
 
 // Statements --------------------------------------------------------------------
 
-bool Interpreter::runLine(std::string const& line, int lineNumber) {
+bool Interpreter::runLine(std::string const& line, std::uint64_t lineNumber) {
     bool ok = true;
     try {
         Statement s;
@@ -512,7 +512,7 @@ Value Interpreter::index(Value const& v, Values const& args, bool brace) {
     double const d = isNumber(ia) && isScalar(ia) ? zxh::numericElement(ia, 0) : 0;
     std::uint64_t const n = zxh::numberOfElements(a);
     if (!(d >= 1 && d == std::floor(d)))
-        throw ScriptError("index", "an index is a whole number from 1, not " + display(ia));
+        throw ScriptError("index", "an index is a whole number from 1, not " + displayInError(ia));
     if (d > static_cast<double>(n))
         throw ScriptError("index", "index " + formatDouble(d) + " is out of range for " + kindOf(a));
     auto const i = static_cast<std::size_t>(d) - 1;
@@ -572,7 +572,8 @@ int runScript(std::istream& in, std::ostream& out, std::string const& /*sourceNa
     Interpreter interpreter(out);
     bool ok = true;
     std::string line;
-    for (int lineNumber = 1;; ++lineNumber) {
+    // A script of more lines than 64 bits count would take centuries to read.
+    for (std::uint64_t lineNumber = 1;; ++lineNumber) {
         if (interactive) out << ">> " << std::flush;
         if (!std::getline(in, line)) break;
         ok = interpreter.runLine(line, lineNumber) && ok;

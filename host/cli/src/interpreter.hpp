@@ -6,6 +6,7 @@
 #include <ut/ut.hpp>
 #include <velk_host/runtime.hpp>
 
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -22,9 +23,9 @@ public:
     Interpreter(Interpreter const&) = delete;
     Interpreter& operator=(Interpreter const&) = delete;
 
-    // Runs one line (lineNumber for syntax errors).  Shows its output and any
-    // error; returns false when it raised an error.
-    bool runLine(std::string const& line, int lineNumber);
+    // Runs one line (lineNumber, from 1, for syntax errors).  Shows its output
+    // and any error; returns false when it raised an error.
+    bool runLine(std::string const& line, std::uint64_t lineNumber);
 
 private:
     using Values = std::vector<Value>;

@@ -27,7 +27,8 @@ char const kUsage[] =
     "                   (default: ../lib/libvelk_factory.so relative to the program)\n"
     "  --describe [NAME]\n"
     "                   load the module, initialize a VVM and print what it\n"
-    "                   registered (everything, or one package, namespace or class)\n"
+    "                   registered (everything, or one package, namespace or class);\n"
+    "                   with a FILE too it is a usage error\n"
     "  --help           print this text\n";
 
 int usageError(std::string const& why) {
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!describe) return runScripts(module, files);
+    if (!files.empty()) return usageError("--describe takes no script FILE ('" + files.front() + "')");
     try {
         velk_host::Runtime& host = velk_host::Runtime::instance();
         host.loadModule(module.empty() ? velk_host::Runtime::defaultModulePath() : module);

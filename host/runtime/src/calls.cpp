@@ -133,6 +133,10 @@ bool elementsPass(VvmObjects& objects, zx::ObjectElements const& elements, Insta
 [[noreturn]] void raiseUnknownClass(Subject const& what) {
     throw hostError("UnknownClass", what.text() + ": the class of the object is unknown.");
 }
+// Member calls and property access on an object whose class was removed.
+std::string unregisteredText(Subject const& what, ClassImpl const& cls) {
+    return what.text() + ": the class '" + cls.id.str() + "' of the object is no longer registered.";
+}
 
 // Checked calls refuse a target that holds an invalid object or one of another
 // VVM.  An empty object array passes for member calls (the method gets it as
@@ -148,9 +152,7 @@ Target propertyTarget(VvmObjects& objects, Value const& object, Subject const& w
     elementsPass(objects, elements, first, &what);
     ClassImpl* cls = classOf(objects, a, first);
     if (!cls) raiseUnknownClass(what);
-    if (cls->removed)
-        throw hostError("UnregisteredClass",
-                        what.text() + ": the class '" + cls->id.str() + "' of the object is no longer registered.");
+    if (cls->removed) throw hostError("UnregisteredClass", unregisteredText(what, *cls));
     return {cls, first};
 }
 
@@ -187,7 +189,9 @@ CallSite Runtime::methodSite(Value const& object, std::string const& name) {
     if ((site.targetIsObject_ = elements.isObjectArray)) {
         InstanceImpl* const first = elements.count > 0 ? asInstance(elements.slots[0]) : nullptr;
         site.elementsValid_ = elementsPass(objects, elements, first, nullptr);
-        if ((site.cls_ = classOf(objects, a, first))) rt::overloadsOf(objects, *site.cls_, rt::Overloads::Members, name, site.candidates_);
+        // A removed class has no methods to call (the call refuses it).
+        if ((site.cls_ = classOf(objects, a, first)) && !site.cls_->removed)
+            rt::overloadsOf(objects, *site.cls_, rt::Overloads::Members, name, site.candidates_);
     }
     site.settle();
     return site;
@@ -257,6 +261,7 @@ bool CallSite::reachesInputs(bool checked, bool raise, bool recheck) const {
                 if (raise) raiseUnknownClass(what);
                 return false;
             }
+            if (cls_->removed) return refused("UnregisteredClass", [&] { return unregisteredText(what, *cls_); });
             if (candidates_.empty())
                 return refused("UnknownMethod", [&] { return "The class '" + cls_->id.str() + "' has no method '" + *name_ + "'."; });
             return true;

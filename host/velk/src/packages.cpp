@@ -59,7 +59,10 @@ void markRemoved(PackageImpl& package) {
         if (!m.cls) continue;
         m.cls->removed = true;
         auto c = objects.classById.find(m.cls->id.get());
-        if (c != objects.classById.end() && c->second == m.cls) objects.classById.erase(c);
+        if (c != objects.classById.end() && c->second == m.cls) {
+            objects.classById.erase(c);
+            objects.removedClassById[m.cls->id.get()] = m.cls;
+        }
     }
     for (PackageImpl* child : package.inner) markRemoved(*child);
 }
@@ -148,6 +151,7 @@ void tearDownVvmObjects(VvmObjects& objects) noexcept {
     //    (functions, namespace infos), newest first.
     objects.namespaceByName.clear();
     objects.classById.clear();
+    objects.removedClassById.clear();
     reshape(objects);
     objects.order.clear();
     objects.pendingFills.clear();
@@ -183,6 +187,16 @@ PackageImpl* findNamespace(VvmObjects& objects, velk::COSInternedId name) {
     return it == objects.namespaceByName.end() ? nullptr : it->second;
 }
 
+namespace {
+// The removed class of the id, initialized as any ancestor is when reached.
+ClassImpl* findRemovedClass(VvmObjects& objects, velk::COSInternedId id) {
+    auto it = objects.removedClassById.find(id.get());
+    if (it == objects.removedClassById.end()) return nullptr;
+    it->second->ensureInitialized();
+    return it->second;
+}
+}  // namespace
+
 std::vector<ClassImpl*> const& lineage(ClassImpl& cls) {
     if (cls.lineageShape == cls.owner.shape) return cls.lineageCache;
     // Finding a superclass may initialize it, which may add superclasses
@@ -193,7 +207,9 @@ std::vector<ClassImpl*> const& lineage(ClassImpl& cls) {
     for (std::size_t i = 0; i < result.size(); ++i) {
         std::vector<velk::COSInternedId> const supers = result[i]->superclasses;  // copy: init may add
         for (velk::COSInternedId const& s : supers) {
-            ClassImpl* super = findClass(cls.owner, s);
+            // A removed class keeps the superclasses removed with it.
+            ClassImpl* super = result[i]->removed ? findRemovedClass(cls.owner, s) : nullptr;
+            if (!super) super = findClass(cls.owner, s);
             if (super && seen.insert(super).second) result.push_back(super);
         }
     }

@@ -146,6 +146,58 @@ TYPED_TEST(SharedLifecycle, TheVvmTakesItsHoldersObjectsAlong) {
     EXPECT_EQ(rt().counters().releaseErrors, this->before_.releaseErrors);
 }
 
+// Letting a chain P -> C -> G -> H go takes apart only what P owned alone:
+// where another owner keeps G (the host, or another object's children), P
+// and C go, and G keeps its link to the very H, whichever the links are.
+TYPED_TEST(SharedLifecycle, LettingAChainGoStopsAtALinkAnotherOwnerKeeps) {
+    struct Keeper {
+        char const* what;
+        bool host;  // else another object's children
+    };
+    Keeper const keepers[] = {
+        {"the host keeps G", true},
+        {"another object's children keep G", false},
+    };
+    for (char const* link : {"child", "children"}) {
+        auto const setLink = [link](Value const& from, Value const& to) {
+            rt().setProperty(from, link, std::string(link) == "child" ? to : Value::concatenateObjects(1, 1, {to}));
+        };
+        for (Keeper const& keeper : keepers) {
+            SCOPED_TRACE(std::string(link) + ": " + keeper.what);
+            std::size_t const gone = this->destroyed();
+            Value p = this->base();
+            Value g = this->base();
+            Value other;
+            std::int64_t idH;
+            {
+                Value const c = this->base();
+                Value const h = this->base();
+                idH = this->id(h);
+                setLink(p, c);
+                setLink(c, g);
+                setLink(g, h);
+            }
+            if (!keeper.host) {
+                other = this->base();
+                rt().setProperty(other, "children", Value::concatenateObjects(1, 1, {g}));
+                g = Value();
+            }
+            p = Value();
+            EXPECT_EQ(this->destroyed(), gone + 2);  // P and C
+            if (!keeper.host) g = rt().getProperty(other, "children");
+            Value h = rt().getProperty(g, link);
+            EXPECT_EQ(h.numberOfElements(), 1u);
+            if (h.numberOfElements() == 1u) EXPECT_EQ(this->id(h), idH);
+
+            g = Value();
+            h = Value();
+            other = Value();
+            EXPECT_EQ(this->destroyed(), gone + (keeper.host ? 4u : 5u));
+        }
+    }
+    EXPECT_EQ(this->liveInstances(), 0u);
+}
+
 // A chain, each object owning the one made before it as its "child" or as
 // its one "children" element, goes in constant stack depth whoever lets its
 // head go: the host's last handle, the VVM's end while the host still holds

@@ -108,6 +108,36 @@ TEST_F(ItemContainerTest, ScuttleDeletesAndDetaches) {
     EXPECT_EQ(names(c, 3), (std::vector<std::string>{"two", "three", "four"}));
 }
 
+// Deleted while the host's required context is not active, an item still
+// detaches its host object at once: no later call reaches the deleted item,
+// neither while the context is off nor once it is back.
+TEST_F(ItemContainerTest, ScuttleWhileTheRequiredContextIsInactiveDetachesToo) {
+    struct Case {
+        char const* name;
+        bool callsWhileInactive;
+    };
+    for (Case const c : {Case{"calls once the context is back", false}, Case{"calls while it is off", true}}) {
+        SCOPED_TRACE(c.name);
+        Value const container = makeContainer();
+        Value const held = find(container, 0);
+        velk::COSInterface* const host = held.object().get();
+        std::int64_t const items = count(kItem);
+        std::size_t const setValid = rt().counters().setValidCalls;
+        rt().setRequiredContextActive(false);
+        scuttle(container, 0);
+        EXPECT_EQ(rt().counters().setValidCalls, setValid + 1);
+        EXPECT_FALSE(host->isValid());
+        EXPECT_FALSE(dumpLists(host));
+        rt().setRequiredContextActive(!c.callsWhileInactive);
+        EXPECT_EQ(thrownKey([&] { rt().callMethod(held, "getName", {}); }), "InvalidObject");
+        expectNullSelf([&] { rt().callMethod(held, "getName", {}, unchecked()); });
+        rt().setRequiredContextActive(true);
+        EXPECT_EQ(count(kItem), items - 1);
+        EXPECT_EQ(names(container, 4), (std::vector<std::string>{"two", "three", "four", "five"}));
+        EXPECT_EQ(rt().counters().setValidCalls, setValid + 1);
+    }
+}
+
 TEST_F(ItemContainerTest, IndexOutsideTheListIsRefused) {
     Value const c = makeContainer();
     scuttle(c, 4);

@@ -35,11 +35,15 @@ ClassId announceIdOf(C* object) {
 }
 
 // A pointer result: the bound host object (or a new one); a shared object is
-// then held as its family's reference-kind rule says for raw results.
+// then held as its family's reference-kind rule says for raw results.  A
+// value class has value semantics: its pointer goes out as its value does,
+// as a copy, unless it is a host instance's own storage (announceValuePointer).
 template <class C>
 zxArray* announcePointer(C* object) {
     using M = std::remove_cv_t<C>;
     M* p = const_cast<M*>(object);
+    if constexpr (BindingTraits<M>::isValueClass)
+        return detail::conv::announceValuePointer(toNative<M>(p), classIdOf<M>(), &ValueStorage<M>::copy);
     zxArray* result = detail::conv::announce(toNative<M>(p), announceIdOf<M>(p));
     if constexpr (isShared<M>) {
         try {

@@ -90,6 +90,9 @@ template <class Id>
 [[noreturn]] VELK_FACTORY_API void errorNoDuplicates(std::u16string const& element);
 // Only thrown: the host is not told first.
 [[noreturn]] VELK_FACTORY_API void throwFailToConstructException(std::string const& text);
+// A constructor given another host object than the new one of its call: the
+// framework's Exception naming the class id.
+[[noreturn]] VELK_FACTORY_API void throwConstructedAlready(std::string const& classId);
 [[noreturn]] VELK_FACTORY_API void errorNullSelf();
 [[noreturn]] VELK_FACTORY_API void errorNullFcnPtr();
 

@@ -6,18 +6,31 @@
 // told (retract).  basic::BindingRegistry works on untyped addresses,
 // full::BindingRegistry on full::Wrappable addresses; both use the same map.
 //
+// One address is one host object: a bound address goes out again only under
+// its host object's class or an ancestor of it, and announcing it under any
+// other class is refused.  An instance whose class info gave it storage of
+// its own (a value class, a class info that builds its objects in place)
+// takes no object made elsewhere: it would lose the storage, and its release
+// would free the object as storage; announcing one is refused too.  Values
+// of value classes go out as copies in the new instance's own storage
+// instead (announceWithoutStoring).
+//
 // Only operations that store (announce, announceOwned, announceForConstructor
 // with store, hijack) and the dump create the map; contains, canRemove,
 // isPinned, find, remove and retract just look and treat a missing map as
-// empty.  remove and retract change the map only while the host's required
-// context is active: an entry that cannot be removed now is pinned, and a
-// release path that frees the native object (or its storage) itself keeps it
-// then (removeEntry's result, mayFree, isPinned).  A pinned entry forgets the
+// empty.  remove frees entries only while the host's required context is
+// active: an entry that cannot be removed now is pinned, and a release path
+// that frees the native object (or its storage) itself keeps it then
+// (removeEntry's result, mayFree, isPinned).  A pinned entry forgets the
 // host object being released, so that no entry ever names a host object the
 // host has freed: meeting the object again (announce) makes a new host object
-// for it, and a constructor's binding takes the entry over.  The entries hold the host
-// objects as plain pointers, without a host reference.  The map itself is
-// private to the framework's sources.
+// for it, and a constructor's binding takes the entry over.  A native object
+// that dies while its entry is pinned is retracted all the same: its host
+// object is told at once and the entry leaves the map, so that an object made
+// later at that address is not given it; the entry itself is freed at the
+// next removal once the context is active again, or with the VVM.  The
+// entries hold the host objects as plain pointers, without a host reference.
+// The map itself is private to the framework's sources.
 //
 // Ownership: the native objects belong to others (native code, a class info,
 // shared pointers), except the copies that the framework makes for reference
@@ -45,7 +58,8 @@ using ClassId = velk::COSInternedBase<velk::internal::IdEmptyPolicy>;
 // Frees a native object that the binding owns (given its bound address).
 using OwnedObjectDeleter = void (*)(void* object) noexcept;
 
-// Prints the map to the host console; the row of `marked` is starred.
+// Prints the map to the host console; the row of `marked` (when not null) is
+// starred.
 VELK_FACTORY_API void dumpRegistry(velk::COSInterface* marked);
 
 class VELK_FACTORY_API BindingRegistry {
@@ -55,7 +69,10 @@ public:
     // A new 1-by-1 array of the class holding the host object bound to the
     // object: the one already bound, else a new instance of the class that is
     // bound now.  A null object gives an empty 0-by-0 array of the class.
-    // The caller owns the array.
+    // The caller owns the array.  Refused (velk::factory::Exception): an
+    // object whose host object is of neither the id's class nor a subclass
+    // of it, and a new binding of a class whose instances hold storage of
+    // their own.
     static zxArray* announce(void* object, ClassId const& classId);
     static zxArray* announce(void const* object, ClassId const& classId);
     // The same; created tells whether a new host object was made.
@@ -120,7 +137,8 @@ public:
     static bool release(void const* const object);
     // Erases and frees the entry and tells the host object (setValid(false))
     // that its native object is gone.  An object the binding owns is not
-    // deleted: a retract means it is dying already.
+    // deleted: a retract means it is dying already.  A pinned entry is told
+    // and erased the same way, and freed later (see above).
     static bool retract(void const* const object);
     // Rebinds hostObject to newObject.  An object the binding owned under the
     // moved entry is deleted, unless it is newObject itself.

@@ -70,6 +70,9 @@ struct VvmObjects {
     // Lookup: what is registered now.
     std::unordered_map<std::string const*, PackageImpl*> namespaceByName;
     std::unordered_map<std::string const*, ClassImpl*> classById;
+    // The class last registered under an id that its removal left free: the
+    // superclasses of removed classes are found there (lineage).
+    std::unordered_map<std::string const*, ClassImpl*> removedClassById;
     std::vector<Registration> order;
     // Namespaces added and not yet filled, in order of addition.
     std::deque<PackageImpl*> pendingFills;
@@ -207,7 +210,8 @@ InstanceImpl* asInstance(velk::COSInterface const* object) noexcept;
 // Lookup in a VVM.  findClass initializes the class on first use.
 ClassImpl* findClass(VvmObjects& objects, velk::COSInternedId id, bool initialize = true);
 PackageImpl* findNamespace(VvmObjects& objects, velk::COSInternedId name);
-// The class and its ancestors, nearest first (breadth first, each once).
+// The class and its ancestors, nearest first (breadth first, each once); a
+// removed class's ancestors are those removed with it, else registered ones.
 // Kept with the class until its VVM's classes change: valid until the next
 // lineage() of the class.
 std::vector<ClassImpl*> const& lineage(ClassImpl& cls);

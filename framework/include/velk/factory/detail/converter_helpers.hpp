@@ -29,12 +29,18 @@ VELK_FACTORY_API zxArray* announceOwned(void* native, ClassId const& classId, vo
 // storage its class info allocated (null when none).  Read before anything is
 // made, so that a refusal leaves nothing behind: the host refuses an output 0
 // that is no object array or has no element, an empty element raises
-// cannot_construct with the class id, and a host object that a constructor
-// has bound already raises the framework's Exception.
+// cannot_construct with the class id, and any host object but a valid one of
+// the class itself that no constructor has bound yet (one of another class or
+// of a subclass, a detached one, one constructed already) raises the
+// framework's Exception.
 VELK_FACTORY_API void* constructionStorage(zxArray* out, ClassId const& classId);
 VELK_FACTORY_API void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store);
 VELK_FACTORY_API void announceWrappableForConstructor(full::Wrappable* object, ClassId const& classId, zxArray* out);
 VELK_FACTORY_API zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*copy)(void*, void*));
+// A pointer of a value class: the storage of a host instance of the class
+// (one its constructor bound) is that instance; any other object goes out as
+// announceWithoutStoring copies it, and null as the empty array of the class.
+VELK_FACTORY_API zxArray* announceValuePointer(void* object, ClassId const& classId, void (*copy)(void*, void*));
 // Interns a class name that an object reported (null: the empty id).
 VELK_FACTORY_API ClassId internClassName(char const* name);
 
