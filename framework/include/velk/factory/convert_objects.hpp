@@ -35,12 +35,22 @@ ClassId announceIdOf(C* object) {
 }
 
 // A pointer result: the bound host object (or a new one); a shared object is
-// then held as its family's reference-kind rule says for raw results.
+// then held as its family's reference-kind rule says for raw results.  An
+// object that could not reach the host goes as its class info's release
+// would have taken it (discardUnannounced).
 template <class C>
 zxArray* announcePointer(C* object) {
     using M = std::remove_cv_t<C>;
     M* p = const_cast<M*>(object);
-    zxArray* result = detail::conv::announce(toNative<M>(p), announceIdOf<M>(p));
+    void* const native = toNative<M>(p);
+    ClassId const classId = announceIdOf<M>(p);
+    zxArray* result;
+    try {
+        result = detail::conv::announce(native, classId);
+    } catch (...) {
+        detail::conv::discardUnannounced(native, classId);
+        throw;
+    }
     if constexpr (isShared<M>) {
         try {
             SharedFamilyOf<M>::holdRawResult(p);

@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace velk::factory {
@@ -85,6 +86,54 @@ VELK_FACTORY_API void addMethod(velk::COSPackage* package, std::size_t size, Met
 // under: its objects would be bound where the host's release never looks.
 VELK_FACTORY_API void requireBoundAsClass(velk::COSClass* cls, char const* boundId);
 
+// The object (input 0) or the result of a member, when of a bound class.
+struct BoundForm {
+    std::type_info const* type = nullptr;  // null: of no bound class
+    char const* boundId = nullptr;
+    bool staticCast = false;  // read at the native pointer as it stands (StaticCastPolicy)
+};
+template <class T>
+BoundForm boundFormOf() noexcept {
+    using C = typename impl::ConstructedClass<std::remove_cvref_t<T>>::type;
+    if constexpr (std::is_class_v<C> && impl::isBound<C>)
+        return {&typeid(C), BindingTraits<C>::classIdText(),
+                std::is_base_of_v<StaticCastPolicy, typename BindingTraits<C>::policy>};
+    else
+        return {};
+}
+
+// What a member of signature Sig reads and gives: its object, when input 0
+// is one (hasObject), and its result.
+template <class Sig>
+struct MemberForms;
+template <class R, class... A>
+struct MemberForms<R(A...)> {
+    template <class A0 = void, class...>
+    struct First {
+        using type = A0;
+    };
+    static BoundForm object(bool hasObject) noexcept {
+        if constexpr (sizeof...(A) > 0)
+            return hasObject ? boundFormOf<typename First<A...>::type>() : BoundForm{};
+        else
+            return {};
+    }
+    static BoundForm result() noexcept { return boundFormOf<R>(); }
+};
+
+// Checks a member against the native type the class's class info names
+// (velk::factory::Exception naming what to mend): an object or result of
+// that type must be bound under the class's own id, and an object of a base
+// read with StaticCastPolicy must sit at the address of the class's native
+// objects.  What names no native type passes.
+VELK_FACTORY_API void checkMember(velk::COSClass* cls, char const* name, BoundForm const& object,
+                                  BoundForm const& result);
+
+template <class Sig>
+void checkMemberOf(velk::COSClass* cls, char const* name, bool hasObject) {
+    checkMember(cls, name, MemberForms<Sig>::object(hasObject), MemberForms<Sig>::result());
+}
+
 // The bound id of the class a constructor of signature Sig makes.
 template <class Sig>
 struct ConstructedBy;
@@ -111,15 +160,17 @@ void addMethodOf(Target* target, MethodText const& text, F& callable) {
 }  // namespace detail
 
 template <class F>
-void defineMethod(ClassDefinition const& def, String const& name, F callable,
-                  MethodAttributes attributes = MethodAttributes()) {
-    detail::addMethodOf<impl::MethodFor<F>>(def.getClass(), {name.c_str(), attributes, "", ""}, callable);
-}
-template <class F>
 void defineMethod(ClassDefinition const& def, String const& name, F callable, char const* parameterNames,
                   MethodAttributes attributes = MethodAttributes()) {
+    detail::checkMemberOf<impl::SignatureOfT<F>>(def.getClass(), name.c_str(),
+                                                 impl::isMemberCallable<F> || attributes.forceMemberMethod());
     detail::addMethodOf<impl::MethodFor<F>>(def.getClass(), {name.c_str(), attributes, "", parameterNames},
                                             callable);
+}
+template <class F>
+void defineMethod(ClassDefinition const& def, String const& name, F callable,
+                  MethodAttributes attributes = MethodAttributes()) {
+    defineMethod(def, name, std::move(callable), "", attributes);
 }
 // The form that adds ForceMembership(): a free callable whose first
 // parameter is the object becomes an instance method.
@@ -132,6 +183,8 @@ void defineMethod(ClassDefinition const& def, String const& name, F callable, Fo
 template <class Sig, class F>
 void defineMethodAs(ClassDefinition const& def, String const& name, F callable, char const* parameterNames = "",
                     MethodAttributes attributes = MethodAttributes()) {
+    detail::checkMemberOf<Sig>(def.getClass(), name.c_str(),
+                               impl::isMemberCallable<F> || attributes.forceMemberMethod());
     detail::addMethodOf<impl::MethodImpl<F, 0, Sig>>(def.getClass(), {name.c_str(), attributes, "", parameterNames},
                                                      callable);
 }
@@ -179,6 +232,8 @@ template <impl::GetterAccessor GetterFn, impl::SetterAccessor SetterFn>
 void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter, SetterFn setter,
                     PropertyAttributes attributes = PropertyAttributes(),
                     impl::ReleaseFunction release = nullptr) {
+    detail::checkMemberOf<impl::SignatureOfT<GetterFn>>(def.getClass(), name.c_str(), true);
+    detail::checkMemberOf<impl::SignatureOfT<SetterFn>>(def.getClass(), name.c_str(), true);
     impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
                                        impl::property_detail::makeSetter(setter), attributes);
 }
@@ -187,6 +242,7 @@ template <impl::GetterAccessor GetterFn>
 void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter,
                     PropertyAttributes attributes = PropertyAttributes(),
                     impl::ReleaseFunction release = nullptr) {
+    detail::checkMemberOf<impl::SignatureOfT<GetterFn>>(def.getClass(), name.c_str(), true);
     impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
                                        nullptr, attributes);
 }
@@ -194,6 +250,7 @@ void defineProperty(ClassDefinition const& def, String const& name, GetterFn get
 template <impl::SetterAccessor SetterFn>
 void defineProperty(ClassDefinition const& def, String const& name, SetterFn setter,
                     PropertyAttributes attributes = PropertyAttributes()) {
+    detail::checkMemberOf<impl::SignatureOfT<SetterFn>>(def.getClass(), name.c_str(), true);
     impl::property_detail::addProperty(def.getClass(), name, nullptr, impl::property_detail::makeSetter(setter),
                                        attributes);
 }
