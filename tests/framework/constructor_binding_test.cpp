@@ -3,6 +3,7 @@
 // on one host object, a release while the registry cannot change, and a
 // class bound under another id than its own.
 #include "binding_fixture.hpp"
+#include "counted.hpp"
 
 #include "shared_registry.hpp"
 
@@ -20,12 +21,7 @@
 namespace ctorbind {
 
 // Native objects that count themselves.
-struct Counted {
-    Counted() { ++alive; }
-    Counted(Counted const&) { ++alive; }
-    ~Counted() { --alive; }
-    static inline int alive = 0;
-};
+using test_support::Counted;
 struct Heap : Counted {
     explicit Heap(int v = 0) : value(v) {}
     int value;

@@ -1,4 +1,5 @@
 // The value conversions, both ways, applied directly to value slots.
+#include "counted.hpp"
 #include "method_test_support.hpp"
 
 #include <velk/factory/convert_arrays.hpp>
@@ -25,14 +26,8 @@ struct MarshalerAccess {
 }  // namespace velk::factory::detail
 
 namespace convtest {
-// Objects of classes whose host instances cannot be made: they count
-// themselves.
-struct Unmade {
-    Unmade() { ++alive; }
-    Unmade(Unmade const&) { ++alive; }
-    ~Unmade() { --alive; }
-    static inline int alive = 0;
-};
+// Objects of classes whose host instances cannot be made.
+struct Unmade : test_support::Counted {};
 struct UnmadeKept : Unmade {};
 }  // namespace convtest
 

@@ -106,10 +106,17 @@ private:
     Define define_;
 };
 
+// The class info of a case, for the class id it is registered under.
+using MakeInfo = std::function<velk::COSClassInfo*(char const* classId)>;
+template <class T>
+MakeInfo definedBy(typename DefinedBy<T>::Define define) {
+    return [define](char const* classId) { return new DefinedBy<T>(classId, define); };
+}
+
 struct Case {
     char const* name;
     char const* classId;
-    std::function<velk::COSClassInfo*()> info;
+    MakeInfo info;
     std::string refusal;  // the framework's message when the class is initialized ("" for none)
 };
 
@@ -125,7 +132,7 @@ protected:
     static void expectCases(std::vector<Case> const& cases) {
         for (Case const& c : cases) {
             SCOPED_TRACE(c.name);
-            velk::COSClass::addClass(c.info());
+            velk::COSClass::addClass(c.info(c.classId));
             std::string message;
             try {
                 velk::COSClass::getClass(id(c.classId))->createInstance();
@@ -149,33 +156,23 @@ std::string boundIdRefusal(std::string const& classId, char const* member) {
 // root of a hierarchy that a subclass's members read) passes.
 TEST_F(MemberCheckTest, AMemberOfObjectsBoundUnderAnIdThatNamesNoClassRefusesTheClass) {
     expectCases({
-        {"a static factory", "F9DialMake", [] {
-             return new DefinedBy<Dial>("F9DialMake", [](velk::COSClass* cls) {
-                 vf::defineMethod(vf::ClassDefinition(cls), "make", +[] { return new Dial; });
-             });
-         }, boundIdRefusal("F9DialMake", "make")},
-        {"a member function", "F9DialGet", [] {
-             return new DefinedBy<Dial>("F9DialGet", [](velk::COSClass* cls) {
-                 vf::defineMethod(vf::ClassDefinition(cls), "get", &Dial::get);
-             });
-         }, boundIdRefusal("F9DialGet", "get")},
-        {"a free function forced onto the object", "F9DialPeek", [] {
-             return new DefinedBy<Dial>("F9DialPeek", [](velk::COSClass* cls) {
-                 vf::defineMethod(vf::ClassDefinition(cls), "peek", +[](Dial const& d) { return d.value; },
-                                  vf::forceMembership);
-             });
-         }, boundIdRefusal("F9DialPeek", "peek")},
-        {"a property", "F9DialValue", [] {
-             return new DefinedBy<Dial>("F9DialValue", [](velk::COSClass* cls) {
-                 vf::defineProperty(vf::ClassDefinition(cls), "value", &Dial::get);
-             });
-         }, boundIdRefusal("F9DialValue", "value")},
-        {"the root of a hierarchy, bound under its own class", "F9Leaf", [] {
-             return new DefinedBy<Root>("F9Leaf", [](velk::COSClass* cls) {
-                 vf::defineSuperclass(cls, "F9Root");
-                 vf::defineMethod(vf::ClassDefinition(cls), "get", &Root::get);
-             });
-         }, ""},
+        {"a static factory", "F9DialMake", definedBy<Dial>([](velk::COSClass* cls) {
+             vf::defineMethod(vf::ClassDefinition(cls), "make", +[] { return new Dial; });
+         }), boundIdRefusal("F9DialMake", "make")},
+        {"a member function", "F9DialGet", definedBy<Dial>([](velk::COSClass* cls) {
+             vf::defineMethod(vf::ClassDefinition(cls), "get", &Dial::get);
+         }), boundIdRefusal("F9DialGet", "get")},
+        {"a free function forced onto the object", "F9DialPeek", definedBy<Dial>([](velk::COSClass* cls) {
+             vf::defineMethod(vf::ClassDefinition(cls), "peek", +[](Dial const& d) { return d.value; },
+                              vf::forceMembership);
+         }), boundIdRefusal("F9DialPeek", "peek")},
+        {"a property", "F9DialValue", definedBy<Dial>([](velk::COSClass* cls) {
+             vf::defineProperty(vf::ClassDefinition(cls), "value", &Dial::get);
+         }), boundIdRefusal("F9DialValue", "value")},
+        {"the root of a hierarchy, bound under its own class", "F9Leaf", definedBy<Root>([](velk::COSClass* cls) {
+             vf::defineSuperclass(cls, "F9Root");
+             vf::defineMethod(vf::ClassDefinition(cls), "get", &Root::get);
+         }), ""},
     });
 }
 
@@ -196,32 +193,22 @@ char const* const superclassReads =
 // is not.
 TEST_F(MemberCheckTest, ABaseReadWithStaticCastPolicyOffTheObjectsAddressRefusesTheClass) {
     expectCases({
-        {"a member of a non-polymorphic base under a polymorphic class", "F9Dynamic", [] {
-             return new DefinedBy<Dynamic>("F9Dynamic", [](velk::COSClass* cls) {
-                 vf::defineMethod(vf::ClassDefinition(cls), "get", &Plain::get);
-             });
-         }, staticCastRefusal("F9Dynamic", memberReads("get"))},
-        {"a member of a base after another base", "F9Second", [] {
-             return new DefinedBy<Second>("F9Second", [](velk::COSClass* cls) {
-                 vf::defineProperty(vf::ClassDefinition(cls), "value", &Plain::get);
-             });
-         }, staticCastRefusal("F9Second", memberReads("value"))},
-        {"a superclass of a non-polymorphic base under a polymorphic class", "F9DynamicSub", [] {
-             return new DefinedBy<Dynamic>("F9DynamicSub", [](velk::COSClass* cls) {
-                 vf::defineSuperclass(cls, "F9Plain");
-             });
-         }, staticCastRefusal("F9DynamicSub", superclassReads)},
-        {"a superclass of a base after another base", "F9SecondSub", [] {
-             return new DefinedBy<Second>("F9SecondSub", [](velk::COSClass* cls) {
-                 vf::defineSuperclass(cls, "F9Plain");
-             });
-         }, staticCastRefusal("F9SecondSub", superclassReads)},
-        {"a member and a superclass of a base at the object's address", "F9Single", [] {
-             return new DefinedBy<Single>("F9Single", [](velk::COSClass* cls) {
-                 vf::defineSuperclass(cls, "F9Plain");
-                 vf::defineMethod(vf::ClassDefinition(cls), "get", &Plain::get);
-             });
-         }, ""},
+        {"a member of a non-polymorphic base under a polymorphic class", "F9Dynamic", definedBy<Dynamic>([](velk::COSClass* cls) {
+             vf::defineMethod(vf::ClassDefinition(cls), "get", &Plain::get);
+         }), staticCastRefusal("F9Dynamic", memberReads("get"))},
+        {"a member of a base after another base", "F9Second", definedBy<Second>([](velk::COSClass* cls) {
+             vf::defineProperty(vf::ClassDefinition(cls), "value", &Plain::get);
+         }), staticCastRefusal("F9Second", memberReads("value"))},
+        {"a superclass of a non-polymorphic base under a polymorphic class", "F9DynamicSub", definedBy<Dynamic>([](velk::COSClass* cls) {
+             vf::defineSuperclass(cls, "F9Plain");
+         }), staticCastRefusal("F9DynamicSub", superclassReads)},
+        {"a superclass of a base after another base", "F9SecondSub", definedBy<Second>([](velk::COSClass* cls) {
+             vf::defineSuperclass(cls, "F9Plain");
+         }), staticCastRefusal("F9SecondSub", superclassReads)},
+        {"a member and a superclass of a base at the object's address", "F9Single", definedBy<Single>([](velk::COSClass* cls) {
+             vf::defineSuperclass(cls, "F9Plain");
+             vf::defineMethod(vf::ClassDefinition(cls), "get", &Plain::get);
+         }), ""},
     });
 }
 
