@@ -88,50 +88,46 @@ VELK_FACTORY_API void requireBoundAsClass(velk::COSClass* cls, char const* bound
 
 // The object (input 0) or the result of a member, when of a bound class.
 struct BoundForm {
-    std::type_info const* type = nullptr;  // null: of no bound class
-    char const* boundId = nullptr;
-    bool staticCast = false;  // read at the native pointer as it stands (StaticCastPolicy)
+    std::type_info const* type;  // null: of no bound class
+    char const* (*boundId)() noexcept;
+    bool staticCast;  // read at the native pointer as it stands (StaticCastPolicy)
 };
 template <class T>
-BoundForm boundFormOf() noexcept {
+constexpr BoundForm boundFormOf() noexcept {
     using C = typename impl::ConstructedClass<std::remove_cvref_t<T>>::type;
     if constexpr (std::is_class_v<C> && impl::isBound<C>)
-        return {&typeid(C), BindingTraits<C>::classIdText(),
+        return {&typeid(C), &BindingTraits<C>::classIdText,
                 std::is_base_of_v<StaticCastPolicy, typename BindingTraits<C>::policy>};
     else
-        return {};
+        return {nullptr, nullptr, false};
 }
+struct MemberForms {
+    BoundForm object;  // input 0's, for a member that has one
+    BoundForm result;
+};
 
-// What a member of signature Sig reads and gives: its object, when input 0
-// is one (hasObject), and its result.
+// What a member of signature Sig reads and gives: a constant per signature.
 template <class Sig>
-struct MemberForms;
-template <class R, class... A>
-struct MemberForms<R(A...)> {
-    template <class A0 = void, class...>
-    struct First {
-        using type = A0;
-    };
-    static BoundForm object(bool hasObject) noexcept {
-        if constexpr (sizeof...(A) > 0)
-            return hasObject ? boundFormOf<typename First<A...>::type>() : BoundForm{};
-        else
-            return {};
-    }
-    static BoundForm result() noexcept { return boundFormOf<R>(); }
+struct MemberFormsOf;
+template <class R>
+struct MemberFormsOf<R()> {
+    VELK_FACTORY_LOCAL static constexpr MemberForms value{{nullptr, nullptr, false}, boundFormOf<R>()};
+};
+template <class R, class A0, class... A>
+struct MemberFormsOf<R(A0, A...)> {
+    VELK_FACTORY_LOCAL static constexpr MemberForms value{boundFormOf<A0>(), boundFormOf<R>()};
 };
 
 // Checks a member against the native type the class's class info names
-// (velk::factory::Exception naming what to mend): an object or result of
-// that type must be bound under the class's own id, and an object of a base
-// read with StaticCastPolicy must sit at the address of the class's native
-// objects.  What names no native type passes.
-VELK_FACTORY_API void checkMember(velk::COSClass* cls, char const* name, BoundForm const& object,
-                                  BoundForm const& result);
+// (velk::factory::Exception naming what to mend): an object (when hasObject)
+// or result of that type must not be bound under an id that names no class,
+// and an object of a base read with StaticCastPolicy must sit at the address
+// of the class's native objects.  What names no native type passes.
+VELK_FACTORY_API void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms, bool hasObject);
 
 template <class Sig>
 void checkMemberOf(velk::COSClass* cls, char const* name, bool hasObject) {
-    checkMember(cls, name, MemberForms<Sig>::object(hasObject), MemberForms<Sig>::result());
+    checkMember(cls, name, MemberFormsOf<Sig>::value, hasObject);
 }
 
 // The bound id of the class a constructor of signature Sig makes.
