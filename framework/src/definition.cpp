@@ -120,6 +120,8 @@ void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms
 }
 
 void addMethod(velk::COSClass* cls, std::size_t size, MethodBuilder build, MethodText const& text, void* callable) {
+    if (text.forms)
+        checkMember(cls, text.name, *text.forms, text.forms->member || text.attributes.forceMemberMethod());
     cls->addMethod(constructMethod(size, build, text, callable));
 }
 

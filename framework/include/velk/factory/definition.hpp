@@ -61,11 +61,15 @@ inline constexpr ForceMembershipTag forceMembership{};
 namespace detail {
 
 // What a method object is constructed from, besides its callable.
+struct MemberForms;
 struct MethodText {
     char const* name;
     MethodAttributes attributes;
     char const* description;
     char const* parameterNames;
+    // What a method of the class reads and gives (checkMember); null for a
+    // constructor and a package function.
+    MemberForms const* forms = nullptr;
 };
 
 // Constructs a method object in memory from the text and the callable (moved from).
@@ -102,32 +106,37 @@ constexpr BoundForm boundFormOf() noexcept {
         return {nullptr, nullptr, false};
 }
 struct MemberForms {
-    BoundForm object;  // input 0's, for a member that has one
+    BoundForm object;  // input 0's: the object of a member, or of a free function with FORCE
     BoundForm result;
+    bool member;  // a member function: input 0 is the object whatever the attributes
 };
 
 // What a member of signature Sig reads and gives: a constant per signature.
-template <class Sig>
+template <class Sig, bool Member>
 struct MemberFormsOf;
-template <class R>
-struct MemberFormsOf<R()> {
-    VELK_FACTORY_LOCAL static constexpr MemberForms value{{nullptr, nullptr, false}, boundFormOf<R>()};
+template <class R, bool Member>
+struct MemberFormsOf<R(), Member> {
+    VELK_FACTORY_LOCAL static constexpr MemberForms value{{nullptr, nullptr, false}, boundFormOf<R>(), Member};
 };
-template <class R, class A0, class... A>
-struct MemberFormsOf<R(A0, A...)> {
-    VELK_FACTORY_LOCAL static constexpr MemberForms value{boundFormOf<A0>(), boundFormOf<R>()};
+template <class R, class A0, class... A, bool Member>
+struct MemberFormsOf<R(A0, A...), Member> {
+    VELK_FACTORY_LOCAL static constexpr MemberForms value{boundFormOf<A0>(), boundFormOf<R>(), Member};
 };
+template <class Sig, class F>
+constexpr MemberForms const* memberFormsOf = &MemberFormsOf<Sig, impl::isMemberCallable<F>>::value;
 
 // Checks a member against the native type the class's class info names
 // (velk::factory::Exception naming what to mend): an object (when hasObject)
 // or result of that type must not be bound under an id that names no class,
 // and an object of a base read with StaticCastPolicy must sit at the address
 // of the class's native objects.  What names no native type passes.
+// addMethod checks a method's forms with its attributes.
 VELK_FACTORY_API void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms, bool hasObject);
 
-template <class Sig>
-void checkMemberOf(velk::COSClass* cls, char const* name, bool hasObject) {
-    checkMember(cls, name, MemberFormsOf<Sig>::value, hasObject);
+// A property accessor's: input 0 is its object when it has one.
+template <class F>
+void checkAccessor(velk::COSClass* cls, char const* name) {
+    checkMember(cls, name, MemberFormsOf<impl::SignatureOfT<F>, true>::value, true);
 }
 
 // The bound id of the class a constructor of signature Sig makes.
@@ -158,10 +167,9 @@ void addMethodOf(Target* target, MethodText const& text, F& callable) {
 template <class F>
 void defineMethod(ClassDefinition const& def, String const& name, F callable, char const* parameterNames,
                   MethodAttributes attributes = MethodAttributes()) {
-    detail::checkMemberOf<impl::SignatureOfT<F>>(def.getClass(), name.c_str(),
-                                                 impl::isMemberCallable<F> || attributes.forceMemberMethod());
-    detail::addMethodOf<impl::MethodFor<F>>(def.getClass(), {name.c_str(), attributes, "", parameterNames},
-                                            callable);
+    detail::addMethodOf<impl::MethodFor<F>>(
+        def.getClass(),
+        {name.c_str(), attributes, "", parameterNames, detail::memberFormsOf<impl::SignatureOfT<F>, F>}, callable);
 }
 template <class F>
 void defineMethod(ClassDefinition const& def, String const& name, F callable,
@@ -179,10 +187,8 @@ void defineMethod(ClassDefinition const& def, String const& name, F callable, Fo
 template <class Sig, class F>
 void defineMethodAs(ClassDefinition const& def, String const& name, F callable, char const* parameterNames = "",
                     MethodAttributes attributes = MethodAttributes()) {
-    detail::checkMemberOf<Sig>(def.getClass(), name.c_str(),
-                               impl::isMemberCallable<F> || attributes.forceMemberMethod());
-    detail::addMethodOf<impl::MethodImpl<F, 0, Sig>>(def.getClass(), {name.c_str(), attributes, "", parameterNames},
-                                                     callable);
+    detail::addMethodOf<impl::MethodImpl<F, 0, Sig>>(
+        def.getClass(), {name.c_str(), attributes, "", parameterNames, detail::memberFormsOf<Sig, F>}, callable);
 }
 
 VELK_FACTORY_API void defineStaticIntMethod(ClassDefinition const& def, String const& name, int (*callable)(),
@@ -228,8 +234,8 @@ template <impl::GetterAccessor GetterFn, impl::SetterAccessor SetterFn>
 void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter, SetterFn setter,
                     PropertyAttributes attributes = PropertyAttributes(),
                     impl::ReleaseFunction release = nullptr) {
-    detail::checkMemberOf<impl::SignatureOfT<GetterFn>>(def.getClass(), name.c_str(), true);
-    detail::checkMemberOf<impl::SignatureOfT<SetterFn>>(def.getClass(), name.c_str(), true);
+    detail::checkAccessor<GetterFn>(def.getClass(), name.c_str());
+    detail::checkAccessor<SetterFn>(def.getClass(), name.c_str());
     impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
                                        impl::property_detail::makeSetter(setter), attributes);
 }
@@ -238,7 +244,7 @@ template <impl::GetterAccessor GetterFn>
 void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter,
                     PropertyAttributes attributes = PropertyAttributes(),
                     impl::ReleaseFunction release = nullptr) {
-    detail::checkMemberOf<impl::SignatureOfT<GetterFn>>(def.getClass(), name.c_str(), true);
+    detail::checkAccessor<GetterFn>(def.getClass(), name.c_str());
     impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
                                        nullptr, attributes);
 }
@@ -246,7 +252,7 @@ void defineProperty(ClassDefinition const& def, String const& name, GetterFn get
 template <impl::SetterAccessor SetterFn>
 void defineProperty(ClassDefinition const& def, String const& name, SetterFn setter,
                     PropertyAttributes attributes = PropertyAttributes()) {
-    detail::checkMemberOf<impl::SignatureOfT<SetterFn>>(def.getClass(), name.c_str(), true);
+    detail::checkAccessor<SetterFn>(def.getClass(), name.c_str());
     impl::property_detail::addProperty(def.getClass(), name, nullptr, impl::property_detail::makeSetter(setter),
                                        attributes);
 }
