@@ -101,27 +101,26 @@ void requireBoundAsClass(velk::COSClass* cls, char const* boundId) {
 }
 
 void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms, bool hasObject) {
+    BoundForm const* const object = hasObject ? forms.object : nullptr;
+    if (!object && !forms.result) return;
     NativeType const native = nativeTypeOf(cls);
     if (!native.type) return;
     std::string const registered = cls->getClassID().str();
-    BoundForm const none{nullptr, nullptr, false};
-    BoundForm const& object = hasObject ? forms.object : none;
     // The class info's type may be the root of a hierarchy whose members a
     // subclass defines again: bound under its own class's id, that is met.
-    for (BoundForm const* form : {&object, &forms.result}) {
-        if (!form->type || *form->type != *native.type) continue;
+    for (BoundForm const* form : {object, forms.result}) {
+        if (!form || *form->type != *native.type) continue;
         char const* const boundId = form->boundId();
         if (registered != boundId && !velk::COSClass::getClass(velk::internal::makeInterned(boundId)))
             refuseBoundId(registered, "a member '" + std::string(name) + "'", boundId);
     }
-    if (object.type && object.staticCast && readElsewhere(*native.type, *object.type))
+    if (object && object->staticCast && readElsewhere(*native.type, *object->type))
         refuseStaticCast(registered, "has a member '" + std::string(name) + "' that reads its objects as '" +
-                                         object.boundId() + "' with StaticCastPolicy");
+                                         object->boundId() + "' with StaticCastPolicy");
 }
 
 void addMethod(velk::COSClass* cls, std::size_t size, MethodBuilder build, MethodText const& text, void* callable) {
-    if (text.forms)
-        checkMember(cls, text.name, *text.forms, text.forms->member || text.attributes.forceMemberMethod());
+    checkMember(cls, text.name, text.forms, text.forms.member || text.attributes.forceMemberMethod());
     cls->addMethod(constructMethod(size, build, text, callable));
 }
 

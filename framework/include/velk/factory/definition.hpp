@@ -60,16 +60,52 @@ inline constexpr ForceMembershipTag forceMembership{};
 
 namespace detail {
 
+// A bound class as a member's object (input 0) or result: a constant per class.
+struct BoundForm {
+    std::type_info const* type;
+    char const* (*boundId)() noexcept;
+    bool staticCast;  // read at the native pointer as it stands (StaticCastPolicy)
+};
+template <class C>
+VELK_FACTORY_LOCAL inline constexpr BoundForm boundForm{
+    &typeid(C), &BindingTraits<C>::classIdText, std::is_base_of_v<StaticCastPolicy, typename BindingTraits<C>::policy>};
+
+// The form of a parameter or result type: null when of no bound class.
+template <class T>
+constexpr BoundForm const* boundFormOf() noexcept {
+    using C = typename impl::ConstructedClass<std::remove_cvref_t<T>>::type;
+    if constexpr (std::is_class_v<C> && impl::isBound<C>)
+        return &boundForm<C>;
+    else
+        return nullptr;
+}
+
+// What a method reads and gives (checkMember).
+struct MemberForms {
+    BoundForm const* object = nullptr;  // input 0's: the object of a member, or of a free function with FORCE
+    BoundForm const* result = nullptr;
+    bool member = false;  // a member function: input 0 is the object whatever the attributes
+};
+template <class Sig, bool Member>
+struct MemberFormsOf;
+template <class R, bool Member>
+struct MemberFormsOf<R(), Member> {
+    static constexpr MemberForms value{nullptr, boundFormOf<R>(), Member};
+};
+template <class R, class A0, class... A, bool Member>
+struct MemberFormsOf<R(A0, A...), Member> {
+    static constexpr MemberForms value{boundFormOf<A0>(), boundFormOf<R>(), Member};
+};
+template <class Sig, class F>
+constexpr MemberForms memberFormsOf = MemberFormsOf<Sig, impl::isMemberCallable<F>>::value;
+
 // What a method object is constructed from, besides its callable.
-struct MemberForms;
 struct MethodText {
     char const* name;
     MethodAttributes attributes;
     char const* description;
     char const* parameterNames;
-    // What a method of the class reads and gives (checkMember); null for a
-    // constructor and a package function.
-    MemberForms const* forms = nullptr;
+    MemberForms forms = {};  // none for a constructor and a package function
 };
 
 // Constructs a method object in memory from the text and the callable (moved from).
@@ -90,41 +126,6 @@ VELK_FACTORY_API void addMethod(velk::COSPackage* package, std::size_t size, Met
 // under: its objects would be bound where the host's release never looks.
 VELK_FACTORY_API void requireBoundAsClass(velk::COSClass* cls, char const* boundId);
 
-// The object (input 0) or the result of a member, when of a bound class.
-struct BoundForm {
-    std::type_info const* type;  // null: of no bound class
-    char const* (*boundId)() noexcept;
-    bool staticCast;  // read at the native pointer as it stands (StaticCastPolicy)
-};
-template <class T>
-constexpr BoundForm boundFormOf() noexcept {
-    using C = typename impl::ConstructedClass<std::remove_cvref_t<T>>::type;
-    if constexpr (std::is_class_v<C> && impl::isBound<C>)
-        return {&typeid(C), &BindingTraits<C>::classIdText,
-                std::is_base_of_v<StaticCastPolicy, typename BindingTraits<C>::policy>};
-    else
-        return {nullptr, nullptr, false};
-}
-struct MemberForms {
-    BoundForm object;  // input 0's: the object of a member, or of a free function with FORCE
-    BoundForm result;
-    bool member;  // a member function: input 0 is the object whatever the attributes
-};
-
-// What a member of signature Sig reads and gives: a constant per signature.
-template <class Sig, bool Member>
-struct MemberFormsOf;
-template <class R, bool Member>
-struct MemberFormsOf<R(), Member> {
-    VELK_FACTORY_LOCAL static constexpr MemberForms value{{nullptr, nullptr, false}, boundFormOf<R>(), Member};
-};
-template <class R, class A0, class... A, bool Member>
-struct MemberFormsOf<R(A0, A...), Member> {
-    VELK_FACTORY_LOCAL static constexpr MemberForms value{boundFormOf<A0>(), boundFormOf<R>(), Member};
-};
-template <class Sig, class F>
-constexpr MemberForms const* memberFormsOf = &MemberFormsOf<Sig, impl::isMemberCallable<F>>::value;
-
 // Checks a member against the native type the class's class info names
 // (velk::factory::Exception naming what to mend): an object (when hasObject)
 // or result of that type must not be bound under an id that names no class,
@@ -136,7 +137,8 @@ VELK_FACTORY_API void checkMember(velk::COSClass* cls, char const* name, MemberF
 // A property accessor's: input 0 is its object when it has one.
 template <class F>
 void checkAccessor(velk::COSClass* cls, char const* name) {
-    checkMember(cls, name, MemberFormsOf<impl::SignatureOfT<F>, true>::value, true);
+    constexpr MemberForms forms = MemberFormsOf<impl::SignatureOfT<F>, true>::value;
+    if constexpr (forms.object != nullptr || forms.result != nullptr) checkMember(cls, name, forms, true);
 }
 
 // The bound id of the class a constructor of signature Sig makes.
