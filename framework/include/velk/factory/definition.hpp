@@ -72,10 +72,13 @@ VELK_FACTORY_LOCAL inline constexpr BoundForm boundForm{
 
 // The form of a parameter or result type: null when of no bound class.
 template <class T>
+using FormClass = typename impl::ConstructedClass<std::remove_cvref_t<T>>::type;
+template <class T>
+inline constexpr bool hasBoundForm = std::is_class_v<FormClass<T>> && impl::isBound<FormClass<T>>;
+template <class T>
 constexpr BoundForm const* boundFormOf() noexcept {
-    using C = typename impl::ConstructedClass<std::remove_cvref_t<T>>::type;
-    if constexpr (std::is_class_v<C> && impl::isBound<C>)
-        return &boundForm<C>;
+    if constexpr (hasBoundForm<T>)
+        return &boundForm<FormClass<T>>;
     else
         return nullptr;
 }
@@ -90,10 +93,12 @@ template <class Sig, bool Member>
 struct MemberFormsOf;
 template <class R, bool Member>
 struct MemberFormsOf<R(), Member> {
+    static constexpr bool any = hasBoundForm<R>;
     static constexpr MemberForms value{nullptr, boundFormOf<R>(), Member};
 };
 template <class R, class A0, class... A, bool Member>
 struct MemberFormsOf<R(A0, A...), Member> {
+    static constexpr bool any = hasBoundForm<A0> || hasBoundForm<R>;
     static constexpr MemberForms value{boundFormOf<A0>(), boundFormOf<R>(), Member};
 };
 template <class Sig, class F>
@@ -137,8 +142,8 @@ VELK_FACTORY_API void checkMember(velk::COSClass* cls, char const* name, MemberF
 // A property accessor's: input 0 is its object when it has one.
 template <class F>
 void checkAccessor(velk::COSClass* cls, char const* name) {
-    constexpr MemberForms forms = MemberFormsOf<impl::SignatureOfT<F>, true>::value;
-    if constexpr (forms.object != nullptr || forms.result != nullptr) checkMember(cls, name, forms, true);
+    using Forms = MemberFormsOf<impl::SignatureOfT<F>, true>;
+    if constexpr (Forms::any) checkMember(cls, name, Forms::value, true);
 }
 
 // The bound id of the class a constructor of signature Sig makes.
