@@ -21,7 +21,10 @@
 // callable's type (the size and the constructor of its method object); the
 // allocation with COSMethodInfo's operator new, the hand-over to the class
 // and the freeing when the construction fails are detail::addMethod's,
-// compiled once.
+// compiled once.  A class's constructors, members and superclasses are
+// checked there against its class info's native type when the class is
+// initialized (requireBoundAsClass, checkMember, defineSuperclass), never
+// per call.
 #pragma once
 
 #include <velk/factory/attributes.hpp>
