@@ -1,10 +1,16 @@
 // The base of the framework's class infos.
 #include <velk/factory/class_info.hpp>
 
+#include <velk/factory/detail/converter_helpers.hpp>
+
 namespace velk::factory {
 
 VelkFactoryClassInfo::VelkFactoryClassInfo(std::string const& name, std::string const& description)
-    : name_(name), description_(description) {}
+    : VelkFactoryClassInfo(name, description, NativeType{}) {}
+
+VelkFactoryClassInfo::VelkFactoryClassInfo(std::string const& name, std::string const& description,
+                                           NativeType nativeType)
+    : name_(name), description_(description), nativeType_(nativeType) {}
 
 VelkFactoryClassInfo::~VelkFactoryClassInfo() = default;
 
@@ -23,5 +29,20 @@ VelkFactoryClassInfo::Removal VelkFactoryClassInfo::unbind(void const* data, bas
         return Removal::pinned;
     }
 }
+
+namespace detail::conv {
+
+void discardUnannounced(void* native, ClassId const& classId) noexcept {
+    try {
+        if (!native || basic::BindingRegistry::contains(native)) return;
+        velk::COSClass const* cls = velk::COSClass::getClass(classId);
+        auto const* info = cls ? dynamic_cast<VelkFactoryClassInfo const*>(cls->getClassInfo()) : nullptr;
+        if (info && info->nativeType().deleteOwned) info->nativeType().deleteOwned(native);
+    } catch (...) {
+        // Nothing more is known of the object: it stays with native code.
+    }
+}
+
+}  // namespace detail::conv
 
 }  // namespace velk::factory

@@ -2,25 +2,78 @@
 // part of adding a method object, and the non-template helpers.
 #include <velk/factory/definition.hpp>
 
+#include <velk/factory/class_info.hpp>
 #include <velk/factory/convert_numbers.hpp>
 #include <velk/factory/data_types.hpp>
 #include <velk/factory/errors.hpp>
 
 #include <foundation/core/except/exception.hpp>
 
+#include <cxxabi.h>
+
+#include <cstddef>
 #include <string>
+#include <typeinfo>
 
 namespace velk::factory {
 
 ClassDefinition::ClassDefinition(velk::COSClass* cls) : cls_(cls) { detail::initStringDataTypes(); }
 
-void defineSuperclass(velk::COSClass* cls, char const* classId) {
-    cls->addSuperclass(velk::internal::makeInterned(classId), true, false, true);
-}
-
 namespace detail {
 
 namespace {
+
+using NativeType = VelkFactoryClassInfo::NativeType;
+
+// What the class info of the class says of its native type (nothing for a
+// class without one of the framework's class infos).
+NativeType nativeTypeOf(velk::COSClass const* cls) {
+    auto const* info = cls ? dynamic_cast<VelkFactoryClassInfo const*>(cls->getClassInfo()) : nullptr;
+    return info ? info->nativeType() : NativeType{};
+}
+
+// Where the base subobjects of type `base` of a `derived` are, as the
+// compiler's type information lays them out (the Itanium C++ ABI's class
+// type infos, static data: no object is needed).
+enum class Placement { notABase, atItsAddress, elsewhere };
+
+Placement placementOf(std::type_info const& derived, std::type_info const& base, std::ptrdiff_t offset,
+                      bool throughVirtual) {
+    if (derived == base) return offset == 0 && !throughVirtual ? Placement::atItsAddress : Placement::elsewhere;
+    if (auto const* single = dynamic_cast<abi::__si_class_type_info const*>(&derived))
+        return placementOf(*single->__base_type, base, offset, throughVirtual);  // a base at offset 0
+    auto const* multiple = dynamic_cast<abi::__vmi_class_type_info const*>(&derived);
+    if (!multiple) return Placement::notABase;
+    Placement found = Placement::notABase;
+    for (unsigned i = 0; i < multiple->__base_count; ++i) {
+        abi::__base_class_type_info const& info = multiple->__base_info[i];
+        bool const isVirtual = info.__is_virtual_p();
+        Placement const here = placementOf(*info.__base_type, base, isVirtual ? 0 : offset + info.__offset(),
+                                           throughVirtual || isVirtual);
+        if (here == Placement::elsewhere) return here;
+        if (here == Placement::atItsAddress) found = here;
+    }
+    return found;
+}
+
+// Whether objects read as `base` with StaticCastPolicy are wrong for the
+// class whose native objects are of type `derived`: `base` is one of its
+// bases, but not at its address.
+bool readElsewhere(std::type_info const& derived, std::type_info const& base) {
+    return placementOf(derived, base, 0, false) == Placement::elsewhere;
+}
+
+// what: how the class reads its objects as the base, with StaticCastPolicy.
+[[noreturn]] void refuseStaticCast(std::string const& registered, std::string const& what) {
+    throw Exception("The class '" + registered + "' " + what +
+                    ", but that part of its native objects is not at their address: bind the hierarchy with "
+                    "TypedDynamicCastCppManagedPolicy<Root>, Root its common polymorphic base.");
+}
+
+[[noreturn]] void refuseBoundId(std::string const& registered, std::string const& what, char const* boundId) {
+    throw Exception("The class '" + registered + "' has " + what + " of objects bound as '" + boundId +
+                    "': the binding macro must name the id the class is registered under, '" + registered + "'.");
+}
 
 // Storage for a method object from COSMethodInfo's operator new; the host's
 // bad_alloc when there is none.
@@ -44,12 +97,30 @@ VelkMethod* constructMethod(std::size_t size, MethodBuilder build, MethodText co
 
 void requireBoundAsClass(velk::COSClass* cls, char const* boundId) {
     std::string const registered = cls->getClassID().str();
-    if (registered == boundId) return;
-    throw Exception("The class '" + registered + "' has a constructor of objects bound as '" + boundId +
-                    "': the binding macro must name the id the class is registered under, '" + registered + "'.");
+    if (registered != boundId) refuseBoundId(registered, "a constructor", boundId);
+}
+
+void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms, bool hasObject) {
+    BoundForm const* const object = hasObject ? forms.object : nullptr;
+    if (!object && !forms.result) return;
+    NativeType const native = nativeTypeOf(cls);
+    if (!native.type) return;
+    std::string const registered = cls->getClassID().str();
+    // The class info's type may be the root of a hierarchy whose members a
+    // subclass defines again: bound under its own class's id, that is met.
+    for (BoundForm const* form : {object, forms.result}) {
+        if (!form || *form->type != *native.type) continue;
+        char const* const boundId = form->boundId();
+        if (registered != boundId && !velk::COSClass::getClass(velk::internal::makeInterned(boundId)))
+            refuseBoundId(registered, "a member '" + std::string(name) + "'", boundId);
+    }
+    if (object && object->staticCast && readElsewhere(*native.type, *object->type))
+        refuseStaticCast(registered, "has a member '" + std::string(name) + "' that reads its objects as '" +
+                                         object->boundId() + "' with StaticCastPolicy");
 }
 
 void addMethod(velk::COSClass* cls, std::size_t size, MethodBuilder build, MethodText const& text, void* callable) {
+    checkMember(cls, text.name, text.forms, text.forms.member || text.attributes.forceMemberMethod());
     cls->addMethod(constructMethod(size, build, text, callable));
 }
 
@@ -59,6 +130,20 @@ void addMethod(velk::COSPackage* package, std::size_t size, MethodBuilder build,
 }
 
 }  // namespace detail
+
+// A superclass whose native type is read only at its own address (neither
+// polymorphic nor empty: its members can only read it with StaticCastPolicy)
+// must be at the address of the class's native objects.
+void defineSuperclass(velk::COSClass* cls, char const* classId) {
+    auto const superclass = velk::internal::makeInterned(classId);
+    detail::NativeType const native = detail::nativeTypeOf(cls);
+    detail::NativeType const base = native.type ? detail::nativeTypeOf(velk::COSClass::getClass(superclass))
+                                                : detail::NativeType{};
+    if (base.type && base.readAtItsAddress && detail::readElsewhere(*native.type, *base.type))
+        detail::refuseStaticCast(cls->getClassID().str(), "declares the superclass '" + std::string(classId) +
+                                                              "', whose members read its objects with StaticCastPolicy");
+    cls->addSuperclass(superclass, true, false, true);
+}
 
 void defineStaticIntMethod(ClassDefinition const& def, String const& name, int (*callable)(),
                            MethodAttributes attributes) {

@@ -4,6 +4,7 @@
 // release while the registry cannot change, and a class bound under another
 // id than its own.
 #include "binding_fixture.hpp"
+#include "counted.hpp"
 
 #include "framework_message.hpp"
 #include "shared_registry.hpp"
@@ -22,12 +23,7 @@
 namespace ctorbind {
 
 // Native objects that count themselves.
-struct Counted {
-    Counted() { ++alive; }
-    Counted(Counted const&) { ++alive; }
-    ~Counted() { --alive; }
-    static inline int alive = 0;
-};
+using test_support::Counted;
 struct Heap : Counted {
     explicit Heap(int v = 0) : value(v) {}
     int value;

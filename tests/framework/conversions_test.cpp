@@ -1,4 +1,5 @@
 // The value conversions, both ways, applied directly to value slots.
+#include "counted.hpp"
 #include "framework_message.hpp"
 #include "method_test_support.hpp"
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ struct MarshalerAccess {
     static ClassId scalarClassId(ClassId const& id) { return Marshaler<EnumClassArrayPolicy>::getScalarClassID(id); }
 };
 }  // namespace velk::factory::detail
+
+namespace convtest {
+// Objects of classes whose host instances cannot be made.
+struct Unmade : test_support::Counted {};
+struct UnmadeKept : Unmade {};
+}  // namespace convtest
+
+VELK_FACTORY_BIND_CLASS(convtest::Unmade, "F1Unmade", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(convtest::UnmadeKept, "F1UnmadeKept", velk::factory::StaticCastPolicy);
 
 namespace convtest {
 namespace {
@@ -338,6 +349,51 @@ TEST_F(ObjectConversion, PointerOutReusesTheHostObjectReferenceOutCopies) {
     Value const null = taken(s);
     EXPECT_EQ(null.numberOfElements(), 0u);
     EXPECT_EQ(null.className(), "F1Thing");
+}
+
+// A class info whose host instances cannot be made.
+template <class Base>
+class RefusingClassInfo : public TestClassInfo<Base> {
+public:
+    using TestClassInfo<Base>::TestClassInfo;
+    void* allocateInstanceData() override { throw std::runtime_error("no instance"); }
+};
+
+// A result whose host object cannot be made leaves nothing behind that the
+// framework or the host instance would have owned: a pointer result of a
+// class whose host instances own their objects, and the framework's copy of a
+// reference result, are deleted; an object that native code owns is kept.
+TEST_F(ObjectConversion, AResultThatCannotReachTheHostLeavesNothingBehind) {
+    velk::COSClass::addClass(new RefusingClassInfo<vf::HandleClassInfo<Unmade, 1>>("F1Unmade"));
+    velk::COSClass::addClass(new RefusingClassInfo<vf::HandleClassInfo<UnmadeKept, 0>>("F1UnmadeKept"));
+    static UnmadeKept kept;
+    static Unmade referred;
+    struct Case {
+        char const* name;
+        std::function<void(velk::COSValue&)> write;
+        int aliveAfter;  // the objects alive after the failure, over those before
+    };
+    Case const cases[] = {
+        {"a pointer result that the host instance would own",
+         [](velk::COSValue& s) { Converter<Unmade*>::toSlot(s, new Unmade); }, 0},
+        {"a pointer result in a vector", [](velk::COSValue& s) {
+             Converter<std::vector<Unmade*>>::toSlot(s, {new Unmade});
+         }, 0},
+        {"the framework's copy of a reference result",
+         [](velk::COSValue& s) { Converter<Unmade const&>::toSlot(s, referred); }, 0},
+        {"a pointer result that native code owns", [](velk::COSValue& s) {
+             Converter<UnmadeKept*>::toSlot(s, &kept);
+         }, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int const before = Unmade::alive;
+        velk::COSValue out;
+        EXPECT_THROW(c.write(out), std::runtime_error);
+        EXPECT_EQ(Unmade::alive - before, c.aliveAfter);
+        EXPECT_EQ(arraysSinceStart(), 0u);
+        EXPECT_FALSE(vf::basic::BindingRegistry::contains(&kept));
+    }
 }
 
 TEST_F(ObjectConversion, SelfReportingObjectsGoOutUnderTheirOwnClass) {

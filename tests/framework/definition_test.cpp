@@ -1,10 +1,17 @@
-// The definition helpers that act on the host class directly.
+// The definition helpers that act on the host class directly, and the
+// checks a class's members and superclasses meet when it is initialized.
+#include "binding_fixture.hpp"
+
+#include <velk/factory/convert_numbers.hpp>
+#include <velk/factory/convert_objects.hpp>
 #include <velk/factory/definition.hpp>
+#include <velk/factory/errors.hpp>
 
 #include <velk/cos.hpp>
 #include <velk/interned.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,3 +49,168 @@ TEST(DefineSuperclass, DeclaresEachSuperclassInOrderWithTheModulesFlags) {
 }
 
 }  // namespace
+
+namespace defcheck {
+// Bound under an id that names no class (its classes are "F9Dial...").
+struct Dial {
+    int get() const { return value; }
+    int value = 42;
+};
+// A non-polymorphic base, under a polymorphic class, after another base, and
+// alone at the start of a class.
+struct Plain {
+    int get() const { return value; }
+    int value = 42;
+};
+struct Dynamic : Plain {
+    virtual ~Dynamic() = default;
+};
+struct Other {
+    int other = 1;
+};
+struct Second : Other, Plain {};
+struct Single : Plain {
+    int more = 0;
+};
+// A hierarchy whose class info names its root.
+struct Root {
+    virtual ~Root() = default;
+    int get() const { return 7; }
+};
+struct Leaf : Root {};
+}  // namespace defcheck
+
+VELK_FACTORY_BIND_CLASS(defcheck::Dial, "Dial", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(defcheck::Plain, "F9Plain", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(defcheck::Dynamic, "F9Dynamic", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(defcheck::Second, "F9Second", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(defcheck::Single, "F9Single", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(defcheck::Root, "F9Root", velk::factory::TypedDynamicCastCppManagedPolicy<defcheck::Root>);
+VELK_FACTORY_BIND_CLASS(defcheck::Leaf, "F9Leaf", velk::factory::TypedDynamicCastCppManagedPolicy<defcheck::Root>);
+
+namespace defcheck {
+namespace {
+
+namespace vf = velk::factory;
+using binding_test::id;
+
+// A class info whose initializeClass runs define.
+template <class T>
+class DefinedBy : public vf::HandleClassInfo<T, 1> {
+public:
+    using Define = void (*)(velk::COSClass* cls);
+    DefinedBy(char const* name, Define define) : vf::HandleClassInfo<T, 1>(name, ""), define_(define) {}
+    void initializeClass(velk::COSClass* cls, velk::COSClient const*) override { define_(cls); }
+
+private:
+    Define define_;
+};
+
+// The class info of a case, for the class id it is registered under.
+using MakeInfo = std::function<velk::COSClassInfo*(char const* classId)>;
+template <class T>
+MakeInfo definedBy(typename DefinedBy<T>::Define define) {
+    return [define](char const* classId) { return new DefinedBy<T>(classId, define); };
+}
+
+struct Case {
+    char const* name;
+    char const* classId;
+    MakeInfo info;
+    std::string refusal;  // the framework's message when the class is initialized ("" for none)
+};
+
+class MemberCheckTest : public binding_test::VvmTest {
+protected:
+    void SetUp() override {
+        VvmTest::SetUp();
+        hostClass<binding_test::EmptyClassInfo<vf::HandleClassInfo<Plain, 1>>>("F9Plain");
+        hostClass<binding_test::EmptyClassInfo<vf::HandleClassInfo<Root, 0>>>("F9Root");
+    }
+
+    // Registers each case's class and initializes it.
+    static void expectCases(std::vector<Case> const& cases) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(c.name);
+            velk::COSClass::addClass(c.info(c.classId));
+            std::string message;
+            try {
+                velk::COSClass::getClass(id(c.classId))->createInstance();
+            } catch (vf::Exception const& e) {
+                message = e.message();
+            }
+            EXPECT_EQ(message, c.refusal);
+        }
+    }
+};
+
+std::string boundIdRefusal(std::string const& classId, char const* member) {
+    return "The class '" + classId + "' has a member '" + member +
+           "' of objects bound as 'Dial': the binding macro must name the id the class is registered under, '" +
+           classId + "'.";
+}
+
+// A member whose object or result is of the class info's type, bound under
+// an id that names no class, refuses the class: its objects could never
+// reach the host or come back.  A type bound under a class that exists (the
+// root of a hierarchy that a subclass's members read) passes.
+TEST_F(MemberCheckTest, AMemberOfObjectsBoundUnderAnIdThatNamesNoClassRefusesTheClass) {
+    expectCases({
+        {"a static factory", "F9DialMake", definedBy<Dial>([](velk::COSClass* cls) {
+             vf::defineMethod(vf::ClassDefinition(cls), "make", +[] { return new Dial; });
+         }), boundIdRefusal("F9DialMake", "make")},
+        {"a member function", "F9DialGet", definedBy<Dial>([](velk::COSClass* cls) {
+             vf::defineMethod(vf::ClassDefinition(cls), "get", &Dial::get);
+         }), boundIdRefusal("F9DialGet", "get")},
+        {"a free function forced onto the object", "F9DialPeek", definedBy<Dial>([](velk::COSClass* cls) {
+             vf::defineMethod(vf::ClassDefinition(cls), "peek", +[](Dial const& d) { return d.value; },
+                              vf::forceMembership);
+         }), boundIdRefusal("F9DialPeek", "peek")},
+        {"a property", "F9DialValue", definedBy<Dial>([](velk::COSClass* cls) {
+             vf::defineProperty(vf::ClassDefinition(cls), "value", &Dial::get);
+         }), boundIdRefusal("F9DialValue", "value")},
+        {"the root of a hierarchy, bound under its own class", "F9Leaf", definedBy<Root>([](velk::COSClass* cls) {
+             vf::defineSuperclass(cls, "F9Root");
+             vf::defineMethod(vf::ClassDefinition(cls), "get", &Root::get);
+         }), ""},
+    });
+}
+
+std::string staticCastRefusal(char const* classId, std::string const& what) {
+    return std::string("The class '") + classId + "' " + what +
+           ", but that part of its native objects is not at their address: bind the hierarchy with "
+           "TypedDynamicCastCppManagedPolicy<Root>, Root its common polymorphic base.";
+}
+std::string memberReads(char const* member) {
+    return std::string("has a member '") + member + "' that reads its objects as 'F9Plain' with StaticCastPolicy";
+}
+char const* const superclassReads =
+    "declares the superclass 'F9Plain', whose members read its objects with StaticCastPolicy";
+
+// A base read with StaticCastPolicy at the native pointer as it stands must
+// be at the address of the class's native objects: a member reading it, or a
+// superclass whose native type can only be read so, refuses the class when it
+// is not.
+TEST_F(MemberCheckTest, ABaseReadWithStaticCastPolicyOffTheObjectsAddressRefusesTheClass) {
+    expectCases({
+        {"a member of a non-polymorphic base under a polymorphic class", "F9Dynamic", definedBy<Dynamic>([](velk::COSClass* cls) {
+             vf::defineMethod(vf::ClassDefinition(cls), "get", &Plain::get);
+         }), staticCastRefusal("F9Dynamic", memberReads("get"))},
+        {"a member of a base after another base", "F9Second", definedBy<Second>([](velk::COSClass* cls) {
+             vf::defineProperty(vf::ClassDefinition(cls), "value", &Plain::get);
+         }), staticCastRefusal("F9Second", memberReads("value"))},
+        {"a superclass of a non-polymorphic base under a polymorphic class", "F9DynamicSub", definedBy<Dynamic>([](velk::COSClass* cls) {
+             vf::defineSuperclass(cls, "F9Plain");
+         }), staticCastRefusal("F9DynamicSub", superclassReads)},
+        {"a superclass of a base after another base", "F9SecondSub", definedBy<Second>([](velk::COSClass* cls) {
+             vf::defineSuperclass(cls, "F9Plain");
+         }), staticCastRefusal("F9SecondSub", superclassReads)},
+        {"a member and a superclass of a base at the object's address", "F9Single", definedBy<Single>([](velk::COSClass* cls) {
+             vf::defineSuperclass(cls, "F9Plain");
+             vf::defineMethod(vf::ClassDefinition(cls), "get", &Plain::get);
+         }), ""},
+    });
+}
+
+}  // namespace
+}  // namespace defcheck

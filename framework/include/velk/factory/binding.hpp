@@ -37,6 +37,12 @@
 //   VopsalManagedNoInheritancePolicy,
 //   VopsalManagedWithInheritancePolicy     storage the host instance owns: the object itself
 //
+// StaticCastPolicy reads the native pointer as it stands: a base bound with it
+// must be at the address of its subclasses' objects (not so for a
+// non-polymorphic base of a polymorphic class, or a base after another base;
+// bind those hierarchies with TypedDynamicCastCppManagedPolicy<Root>).  The
+// class definition refuses what it can see of that (definition.hpp).
+//
 // Declaring an enumeration (it crosses as the text of its name):
 //
 //   VELK_FACTORY_ENUM_NAMES(Week::WeekDay, dayName, dayFromName);

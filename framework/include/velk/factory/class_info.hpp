@@ -28,13 +28,33 @@
 #include <velk/cos.hpp>
 
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 namespace velk::factory {
 
 class VELK_FACTORY_API VelkFactoryClassInfo : public velk::COSClassInfo {
 public:
+    // What the class info's template says of the type T it names: the class
+    // definition checks the class's members and superclasses against it.
+    struct NativeType {
+        std::type_info const* type = nullptr;  // null: the class info names none
+        // Read only at its own address: neither polymorphic nor empty, so
+        // only StaticCastPolicy can bind it.
+        bool readAtItsAddress = false;
+        // What the host's release does with an object it owns (HandleClassInfo<T, 1>).
+        void (*deleteOwned)(void*) noexcept = nullptr;
+    };
+    template <class T>
+    static NativeType nativeTypeOf(void (*deleteOwned)(void*) noexcept = nullptr) noexcept {
+        return {&typeid(T), !std::is_polymorphic_v<T> && !std::is_empty_v<T>, deleteOwned};
+    }
+
     VelkFactoryClassInfo(std::string const& name, std::string const& description);
+    VelkFactoryClassInfo(std::string const& name, std::string const& description, NativeType nativeType);
     ~VelkFactoryClassInfo() override;
+
+    NativeType const& nativeType() const noexcept { return nativeType_; }
 
     char const* getName() const override;
     char const* getDescription() const override;
@@ -54,6 +74,7 @@ protected:
 private:
     std::string name_;
     std::string description_;
+    NativeType nativeType_;
 };
 
 template <class T, int n>
@@ -61,7 +82,8 @@ class HandleClassInfo : public VelkFactoryClassInfo {
     static_assert(n == 0 || n == 1, "HandleClassInfo<T, n>: n is 0 (native code owns) or 1 (the host instance owns)");
 
 public:
-    HandleClassInfo(std::string const& name, std::string const& description) : VelkFactoryClassInfo(name, description) {}
+    HandleClassInfo(std::string const& name, std::string const& description)
+        : VelkFactoryClassInfo(name, description, nativeTypeOf<T>(n == 1 ? &deleteObject : nullptr)) {}
 
     void* allocateInstanceData() override { return nullptr; }
 
@@ -85,7 +107,7 @@ template <class T, class U>
 class NonHandleClassInfo : public VelkFactoryClassInfo {
 public:
     NonHandleClassInfo(std::string const& name, std::string const& description)
-        : VelkFactoryClassInfo(name, description) {}
+        : VelkFactoryClassInfo(name, description, nativeTypeOf<T>()) {}
 
     // Storage holding a live default T (std::bad_alloc when memory runs out).
     void* allocateInstanceData() override { return ValueStorage<T>::allocate(); }

@@ -38,13 +38,23 @@ ClassId announceIdOf(C* object) {
 // then held as its family's reference-kind rule says for raw results.  A
 // value class has value semantics: its pointer goes out as its value does,
 // as a copy, unless it is a host instance's own storage (announceValuePointer).
+// An object that could not reach the host goes as its class info's release
+// would have taken it (discardUnannounced).
 template <class C>
 zxArray* announcePointer(C* object) {
     using M = std::remove_cv_t<C>;
     M* p = const_cast<M*>(object);
     if constexpr (BindingTraits<M>::isValueClass)
         return detail::conv::announceValuePointer(toNative<M>(p), classIdOf<M>(), &ValueStorage<M>::copy);
-    zxArray* result = detail::conv::announce(toNative<M>(p), announceIdOf<M>(p));
+    void* const native = toNative<M>(p);
+    ClassId const classId = announceIdOf<M>(p);
+    zxArray* result;
+    try {
+        result = detail::conv::announce(native, classId);
+    } catch (...) {
+        detail::conv::discardUnannounced(native, classId);
+        throw;
+    }
     if constexpr (isShared<M>) {
         try {
             SharedFamilyOf<M>::holdRawResult(p);

@@ -21,7 +21,10 @@
 // callable's type (the size and the constructor of its method object); the
 // allocation with COSMethodInfo's operator new, the hand-over to the class
 // and the freeing when the construction fails are detail::addMethod's,
-// compiled once.
+// compiled once.  A class's constructors, members and superclasses are
+// checked there against its class info's native type when the class is
+// initialized (requireBoundAsClass, checkMember, defineSuperclass), never
+// per call.
 #pragma once
 
 #include <velk/factory/attributes.hpp>
@@ -35,6 +38,7 @@
 #include <cstddef>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace velk::factory {
@@ -59,12 +63,57 @@ inline constexpr ForceMembershipTag forceMembership{};
 
 namespace detail {
 
+// A bound class as a member's object (input 0) or result: a constant per class.
+struct BoundForm {
+    std::type_info const* type;
+    char const* (*boundId)() noexcept;
+    bool staticCast;  // read at the native pointer as it stands (StaticCastPolicy)
+};
+template <class C>
+VELK_FACTORY_LOCAL inline constexpr BoundForm boundForm{
+    &typeid(C), &BindingTraits<C>::classIdText, std::is_base_of_v<StaticCastPolicy, typename BindingTraits<C>::policy>};
+
+// The form of a parameter or result type: null when of no bound class.
+template <class T>
+using FormClass = typename impl::ConstructedClass<std::remove_cvref_t<T>>::type;
+template <class T>
+inline constexpr bool hasBoundForm = std::is_class_v<FormClass<T>> && impl::isBound<FormClass<T>>;
+template <class T>
+constexpr BoundForm const* boundFormOf() noexcept {
+    if constexpr (hasBoundForm<T>)
+        return &boundForm<FormClass<T>>;
+    else
+        return nullptr;
+}
+
+// What a method reads and gives (checkMember).
+struct MemberForms {
+    BoundForm const* object = nullptr;  // input 0's: the object of a member, or of a free function with FORCE
+    BoundForm const* result = nullptr;
+    bool member = false;  // a member function: input 0 is the object whatever the attributes
+};
+template <class Sig, bool Member>
+struct MemberFormsOf;
+template <class R, bool Member>
+struct MemberFormsOf<R(), Member> {
+    static constexpr bool any = hasBoundForm<R>;
+    static constexpr MemberForms value{nullptr, boundFormOf<R>(), Member};
+};
+template <class R, class A0, class... A, bool Member>
+struct MemberFormsOf<R(A0, A...), Member> {
+    static constexpr bool any = hasBoundForm<A0> || hasBoundForm<R>;
+    static constexpr MemberForms value{boundFormOf<A0>(), boundFormOf<R>(), Member};
+};
+template <class Sig, class F>
+constexpr MemberForms memberFormsOf = MemberFormsOf<Sig, impl::isMemberCallable<F>>::value;
+
 // What a method object is constructed from, besides its callable.
 struct MethodText {
     char const* name;
     MethodAttributes attributes;
     char const* description;
     char const* parameterNames;
+    MemberForms forms = {};  // none for a constructor and a package function
 };
 
 // Constructs a method object in memory from the text and the callable (moved from).
@@ -84,6 +133,21 @@ VELK_FACTORY_API void addMethod(velk::COSPackage* package, std::size_t size, Met
 // objects are bound under another id than the one the class is registered
 // under: its objects would be bound where the host's release never looks.
 VELK_FACTORY_API void requireBoundAsClass(velk::COSClass* cls, char const* boundId);
+
+// Checks a member against the native type the class's class info names
+// (velk::factory::Exception naming what to mend): an object (when hasObject)
+// or result of that type must not be bound under an id that names no class,
+// and an object of a base read with StaticCastPolicy must sit at the address
+// of the class's native objects.  What names no native type passes.
+// addMethod checks a method's forms with its attributes.
+VELK_FACTORY_API void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms, bool hasObject);
+
+// A property accessor's: input 0 is its object when it has one.
+template <class F>
+void checkAccessor(velk::COSClass* cls, char const* name) {
+    using Forms = MemberFormsOf<impl::SignatureOfT<F>, true>;
+    if constexpr (Forms::any) checkMember(cls, name, Forms::value, true);
+}
 
 // The bound id of the class a constructor of signature Sig makes.
 template <class Sig>
@@ -111,15 +175,16 @@ void addMethodOf(Target* target, MethodText const& text, F& callable) {
 }  // namespace detail
 
 template <class F>
-void defineMethod(ClassDefinition const& def, String const& name, F callable,
-                  MethodAttributes attributes = MethodAttributes()) {
-    detail::addMethodOf<impl::MethodFor<F>>(def.getClass(), {name.c_str(), attributes, "", ""}, callable);
-}
-template <class F>
 void defineMethod(ClassDefinition const& def, String const& name, F callable, char const* parameterNames,
                   MethodAttributes attributes = MethodAttributes()) {
-    detail::addMethodOf<impl::MethodFor<F>>(def.getClass(), {name.c_str(), attributes, "", parameterNames},
-                                            callable);
+    detail::addMethodOf<impl::MethodFor<F>>(
+        def.getClass(),
+        {name.c_str(), attributes, "", parameterNames, detail::memberFormsOf<impl::SignatureOfT<F>, F>}, callable);
+}
+template <class F>
+void defineMethod(ClassDefinition const& def, String const& name, F callable,
+                  MethodAttributes attributes = MethodAttributes()) {
+    defineMethod(def, name, std::move(callable), "", attributes);
 }
 // The form that adds ForceMembership(): a free callable whose first
 // parameter is the object becomes an instance method.
@@ -132,8 +197,8 @@ void defineMethod(ClassDefinition const& def, String const& name, F callable, Fo
 template <class Sig, class F>
 void defineMethodAs(ClassDefinition const& def, String const& name, F callable, char const* parameterNames = "",
                     MethodAttributes attributes = MethodAttributes()) {
-    detail::addMethodOf<impl::MethodImpl<F, 0, Sig>>(def.getClass(), {name.c_str(), attributes, "", parameterNames},
-                                                     callable);
+    detail::addMethodOf<impl::MethodImpl<F, 0, Sig>>(
+        def.getClass(), {name.c_str(), attributes, "", parameterNames, detail::memberFormsOf<Sig, F>}, callable);
 }
 
 VELK_FACTORY_API void defineStaticIntMethod(ClassDefinition const& def, String const& name, int (*callable)(),
@@ -179,6 +244,8 @@ template <impl::GetterAccessor GetterFn, impl::SetterAccessor SetterFn>
 void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter, SetterFn setter,
                     PropertyAttributes attributes = PropertyAttributes(),
                     impl::ReleaseFunction release = nullptr) {
+    detail::checkAccessor<GetterFn>(def.getClass(), name.c_str());
+    detail::checkAccessor<SetterFn>(def.getClass(), name.c_str());
     impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
                                        impl::property_detail::makeSetter(setter), attributes);
 }
@@ -187,6 +254,7 @@ template <impl::GetterAccessor GetterFn>
 void defineProperty(ClassDefinition const& def, String const& name, GetterFn getter,
                     PropertyAttributes attributes = PropertyAttributes(),
                     impl::ReleaseFunction release = nullptr) {
+    detail::checkAccessor<GetterFn>(def.getClass(), name.c_str());
     impl::property_detail::addProperty(def.getClass(), name, impl::property_detail::makeGetter(getter, release),
                                        nullptr, attributes);
 }
@@ -194,6 +262,7 @@ void defineProperty(ClassDefinition const& def, String const& name, GetterFn get
 template <impl::SetterAccessor SetterFn>
 void defineProperty(ClassDefinition const& def, String const& name, SetterFn setter,
                     PropertyAttributes attributes = PropertyAttributes()) {
+    detail::checkAccessor<SetterFn>(def.getClass(), name.c_str());
     impl::property_detail::addProperty(def.getClass(), name, nullptr, impl::property_detail::makeSetter(setter),
                                        attributes);
 }

@@ -52,6 +52,8 @@
 // then the object (In of C*), then check.
 #pragma once
 
+#include <velk/factory/binding.hpp>
+
 #include <velk/cos.hpp>
 #include <velk/interned.hpp>
 
@@ -138,6 +140,15 @@ inline constexpr bool isStdPair = false;
 template <class A, class B>
 inline constexpr bool isStdPair<std::pair<A, B>> = true;
 
+// Whether a class template's specialization holds a bound class, or a
+// pointer to one, among its type arguments or theirs (std::vector<C> of a
+// handle class, std::unique_ptr<C>, std::optional<C>, ...).
+template <class X>
+inline constexpr bool holdsBoundClass = false;
+template <template <class...> class Holder, class... E>
+inline constexpr bool holdsBoundClass<Holder<E...>> =
+    ((isBound<std::remove_cv_t<std::remove_pointer_t<E>>> || holdsBoundClass<std::remove_cv_t<E>>) || ...);
+
 // The rule for a normalized type; see the table at the top.  No rule: the
 // first error names what the author most likely left out.
 template <class X>
@@ -145,7 +156,12 @@ struct ConverterImpl {
     static_assert(!isStdPair<X> || alwaysFalse<X>,
                   "a std::pair is one value, not two outputs, and has no host conversion: return a std::tuple for "
                   "one output per element");
-    static constexpr bool isClassForm = !isStdPair<X> && (std::is_class_v<X> || std::is_class_v<std::remove_pointer_t<X>>);
+    static_assert(!holdsBoundClass<X> || alwaysFalse<X>,
+                  "the forms of a bound class C are C*, C&, C const&, C, std::vector<C*>, std::vector<C> of a value "
+                  "class, and the shared pointers of a shared class and their vectors: this holder of a bound class "
+                  "has no host conversion");
+    static constexpr bool isClassForm =
+        !isStdPair<X> && !holdsBoundClass<X> && (std::is_class_v<X> || std::is_class_v<std::remove_pointer_t<X>>);
     static_assert(!isClassForm || alwaysFalse<X>,
                   "declare it with VELK_FACTORY_BIND_CLASS(Class, \"package.Class\", Policy), at global scope where "
                   "this unit sees it: a class crosses the host boundary only bound (a standard type needs the header "
@@ -153,7 +169,7 @@ struct ConverterImpl {
     static_assert(!std::is_enum_v<X> || alwaysFalse<X>,
                   "name the values of this enumeration with VELK_FACTORY_ENUM_NAMES(Enum, toName, fromName) and "
                   "include velk/factory/convert_text.hpp");
-    static_assert(isStdPair<X> || isClassForm || std::is_enum_v<X> || alwaysFalse<X>,
+    static_assert(isStdPair<X> || holdsBoundClass<X> || isClassForm || std::is_enum_v<X> || alwaysFalse<X>,
                   "no host conversion is defined for this native type (is the header of its converter family, "
                   "velk/factory/convert_*.hpp, included?)");
 };

@@ -41,6 +41,10 @@ VELK_FACTORY_API zxArray* announceWithoutStoring(void* object, ClassId const& cl
 // (one its constructor bound) is that instance; any other object goes out as
 // announceWithoutStoring copies it, and null as the empty array of the class.
 VELK_FACTORY_API zxArray* announceValuePointer(void* object, ClassId const& classId, void (*copy)(void*, void*));
+// A pointer result whose announce failed: an object that no binding names is
+// deleted when the class info of the class id owns the objects handed to the
+// host (HandleClassInfo<T, 1>), as the release of its host object would have.
+VELK_FACTORY_API void discardUnannounced(void* native, ClassId const& classId) noexcept;
 // Interns a class name that an object reported (null: the empty id).
 VELK_FACTORY_API ClassId internClassName(char const* name);
 
