@@ -164,4 +164,50 @@ TEST(VelkHostCommand, ClearAndTheEndReleaseLongSharedChains) {
     }
 }
 
+// A name that finds nothing to call is refused before its arguments run: no
+// argument writes to the console, none makes an object (a fresh process
+// numbers its objects from 1).
+TEST(VelkHostCommand, ANameThatFindsNothingToCallIsRefusedBeforeItsArguments) {
+    struct Case {
+        char const* what;
+        char const* script;
+        char const* output;
+    } const cases[] = {
+        {"a static method", "velk_factory.Adder.nosuch(velk_factory.testPkgStuff())\n",
+         "error: VELK:host:UnknownMethod: The class 'velk_factory.Adder' has no static method 'nosuch'.\n"},
+        {"a member", "a = velk_factory.Adder();\na.nosuch(velk_factory.testPkgStuff())\n",
+         "error: VELK:host:UnknownMethod: The class 'velk_factory.Adder' has no method 'nosuch'.\n"},
+        {"a member given a new object", "a = velk_factory.Adder();\na.nosuch(velk_factory.Adder(5))\nb = velk_factory.Adder()\n",
+         "error: VELK:host:UnknownMethod: The class 'velk_factory.Adder' has no method 'nosuch'.\n"
+         "b = <velk_factory.Adder #2>\n"},
+        {"a static method given a new object", "velk_factory.Adder.nosuch(velk_factory.Adder(5))\nb = velk_factory.Adder()\n",
+         "error: VELK:host:UnknownMethod: The class 'velk_factory.Adder' has no static method 'nosuch'.\n"
+         "b = <velk_factory.Adder #1>\n"},
+        {"a package function", "velk_factory.nosuch(velk_factory.testPkgStuff())\n",
+         "error: velk-host:undefined: package 'velk_factory' has no class 'nosuch'\n"},
+    };
+    for (Case const& c : cases) {
+        Result const r = velkHost(Script("nothing_to_call.vh", c.script).path());
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.output, c.output) << c.what;
+    }
+}
+
+// The guide's example built with a binding author's slip (Greeter bound under
+// its info's name, not its class id): wherever a script names the class, each
+// time, it gets the error of the class's initialization, not a class missing.
+TEST(VelkHostCommand, AClassWhoseInitializationThrowsReportsThatErrorEachTime) {
+    std::string const error =
+        "error: dserr:so:there: The class 'velk_factory.Greeter' has a constructor of objects bound as "
+        "'Greeter': the binding macro must name the id the class is registered under, 'velk_factory.Greeter'.\n";
+    Script const script("slipped_greeter.vh", "g = velk_factory.Greeter('Ann')\n"
+                                              "g = velk_factory.Greeter('Ann')\n"
+                                              "velk_factory.Greeter.made()\n"
+                                              "empty('velk_factory.Greeter')\n"
+                                              "velk_factory.countAndSum([1, 2])\n");
+    Result const r = velkHost(std::string("--module ") + VELK_SLIPPED_GREETER_PATH + " " + script.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, error + error + error + error + "2 (uint64)\n");
+}
+
 }  // namespace

@@ -350,10 +350,12 @@ TEST_F(ConstructorBindingTest, AReleaseWhileTheRegistryCannotChangeLeavesNoEntry
 TEST_F(ConstructorBindingTest, AClassBoundUnderAnotherIdIsRefusedWhenInitialized) {
     Snapshot const start = snapshot();
     velk::COSClass::addClass(new SlippedInfo("F3Slipped", ""));
-    EXPECT_EQ(frameworkMessage([] { velk::COSClass::getClass(id("F3Slipped"))->createInstance(); }),
-              "The class 'F3Slipped' has a constructor of objects bound as 'Slipped': the binding macro must name "
-              "the id the class is registered under, 'F3Slipped'.");
-    EXPECT_TRUE(runtime().findMethods("F3Slipped", "F3Slipped").empty());
+    std::string const refused =
+        "The class 'F3Slipped' has a constructor of objects bound as 'Slipped': the binding macro must name "
+        "the id the class is registered under, 'F3Slipped'.";
+    EXPECT_EQ(frameworkMessage([] { velk::COSClass::getClass(id("F3Slipped"))->createInstance(); }), refused);
+    // The class is not defined again: a later lookup of its constructor meets the same error.
+    EXPECT_EQ(frameworkMessage([] { runtime().findMethods("F3Slipped", "F3Slipped"); }), refused);
     EXPECT_EQ(Counted::alive, start.alive);
     EXPECT_EQ(snapshot().entries, start.entries);
 }

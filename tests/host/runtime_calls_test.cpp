@@ -191,30 +191,50 @@ TEST_F(Calls, OverloadChoiceAndRefusals) {
 }
 
 // The count checks a caller runs before it builds a call's arguments: the
-// call's own WrongInputCount error when no overload takes that many, and
-// nothing for any other fault (the call reports those in its order).
+// call's own WrongInputCount error when no overload takes that many, the
+// call's own refusal when the name finds nothing to call, and nothing for
+// any other fault (the call reports those in its order).
 TEST_F(Calls, ArgumentCountsAreCheckedAgainstTheOverloadsAlone) {
     Value c = circle();
+    Value const invalid = circle();
+    delete static_cast<double*>(invalid.nativePointer("t.Circle"));
+    invalid.object()->setValid(false);
     std::vector<Value> const three{Value::number(1), Value::number(2), Value::number(3)};
     struct Case {
         char const* what;
         std::function<void()> check;
         std::function<void()> call;  // set when the check refuses: the same error
+        char const* key = "WrongInputCount";
     } const cases[] = {
         {"a method overload takes one argument", [&] { host().checkMethodCount(c, "pick", 1); }, {}},
         {"a method overload takes two", [&] { host().checkMethodCount(c, "pick", 2); }, {}},
         {"no method overload takes three", [&] { host().checkMethodCount(c, "pick", 3); },
          [&] { host().callMethod(c, "pick", three); }},
-        {"an unknown method is the call's to report", [&] { host().checkMethodCount(c, "nothing", 3); }, {}},
-        {"so is a target that is no object", [&] { host().checkMethodCount(Value::number(1), "pick", 3); }, {}},
+        {"an unknown method", [&] { host().checkMethodCount(c, "nothing", 3); }, [&] { host().callMethod(c, "nothing", three); },
+         "UnknownMethod"},
+        {"a target that is no object", [&] { host().checkMethodCount(Value::number(1), "pick", 3); },
+         [&] { host().callMethod(Value::number(1), "pick", three); }, "NotAnObject"},
+        {"an invalid target is the call's to report", [&] { host().checkMethodCount(invalid, "pick", 3); }, {}},
+        {"an invalid target of an unknown method, as the call reports it", [&] { host().checkMethodCount(invalid, "nothing", 1); },
+         [&] { host().callMethod(invalid, "nothing", {Value::number(1)}); }, "InvalidObject"},
         {"a static method", [&] { host().checkStaticCount("t.Circle", "count", 1); },
          [&] { host().callStatic("t.Circle", "count", {Value::number(1)}); }},
-        {"an unknown class", [&] { host().checkStaticCount("t.Nowhere", "count", 1); }, {}},
+        {"an unknown static method", [&] { host().checkStaticCount("t.Circle", "nothing", 1); },
+         [&] { host().callStatic("t.Circle", "nothing", {Value::number(1)}); }, "UnknownMethod"},
+        {"an unknown class", [&] { host().checkStaticCount("t.Nowhere", "count", 1); },
+         [&] { host().callStatic("t.Nowhere", "count", {Value::number(1)}); }, "UnknownClass"},
         {"a function", [&] { host().checkFunctionCount("t", "pair", 3); }, [&] { host().callFunction("t", "pair", three); }},
         {"a function taking the count", [&] { host().checkFunctionCount("t", "text", 1); }, {}},
-        {"an unknown package", [&] { host().checkFunctionCount("nowhere", "pair", 3); }, {}},
+        {"an unknown function", [&] { host().checkFunctionCount("t", "nothing", 3); }, [&] { host().callFunction("t", "nothing", three); },
+         "UnknownFunction"},
+        {"an unknown package", [&] { host().checkFunctionCount("nowhere", "pair", 3); },
+         [&] { host().callFunction("nowhere", "pair", three); }, "UnknownPackage"},
         {"a constructor", [&] { host().checkConstructCount("t.Circle", 0); }, [&] { host().construct("t.Circle", {}); }},
         {"a constructor taking the count", [&] { host().checkConstructCount("t.Circle", 1); }, {}},
+        {"a class without constructors", [&] { host().checkConstructCount("t.Other", 1); },
+         [&] { host().construct("t.Other", {Value::number(1)}); }, "NoConstructor"},
+        {"an unknown class to construct", [&] { host().checkConstructCount("t.Nowhere", 1); },
+         [&] { host().construct("t.Nowhere", {Value::number(1)}); }, "UnknownClass"},
     };
     for (Case const& k : cases) {
         std::string const refused = message(k.check);
@@ -222,7 +242,7 @@ TEST_F(Calls, ArgumentCountsAreCheckedAgainstTheOverloadsAlone) {
             EXPECT_EQ(refused, "") << k.what;
             continue;
         }
-        EXPECT_EQ(refused.rfind("WrongInputCount: ", 0), 0u) << k.what << ": " << refused;
+        EXPECT_EQ(refused.rfind(std::string(k.key) + ": ", 0), 0u) << k.what << ": " << refused;
         EXPECT_EQ(refused, message(k.call)) << k.what;
     }
 }
@@ -256,12 +276,72 @@ TEST_F(Calls, ACallSiteSeesWhatChangedBeforeItsCall) {
     EXPECT_EQ(message([&] { later.call({Value::number(1)}); }), message([&] { host().callMethod(c, pick, {Value::number(1)}); }));
     EXPECT_TRUE(calls->empty());
 
-    // A lookup refuses nothing itself: the count check passes over what the
-    // call reports.
+    // A lookup refuses nothing itself: the count check refuses a name that
+    // finds nothing to call, as the call does.
     Value const other = circle();
     velk_host::CallSite const unknown = host().methodSite(other, nothing);
-    EXPECT_EQ(refusal([&] { unknown.checkCount(3); }), "");
+    EXPECT_EQ(refusal([&] { unknown.checkCount(3); }), "UnknownMethod");
     EXPECT_EQ(refusal([&] { unknown.call(three); }), "UnknownMethod");
+}
+
+// Package "s" of a VVM: a class "s.K" with a constructor, a member "m" and a
+// static "st", and a function "f", each taking `arity` arguments and noting
+// `tag` when called.
+void registerArities(std::size_t arity, std::string const& tag, std::shared_ptr<std::vector<std::string>> calls) {
+    auto log = std::make_shared<Log>();
+    velk::COSPackage::addNamespace(new TestNamespace("s", log, [=](velk::COSPackage* p) {
+        std::vector<char const*> const args(arity, "double scalar");
+        auto note = [=](char const* what) {
+            return [=](int*, COSValue*, int, COSValue*) { calls->push_back(tag + " " + what); };
+        };
+        p->addClass(new TestClassInfo("K", log, [=](velk::COSClass* c) {
+                        std::vector<char const*> member{"s.K"};
+                        member.insert(member.end(), args.begin(), args.end());
+                        c->addMethod(new TestMethod("K", args, {"s.K"}, note("K")));
+                        c->addMethod(new TestMethod("m", member, {}, note("m")));
+                        c->addMethod(new TestMethod("st", args, {}, note("st"), true));
+                    }),
+                    nullptr, 2);
+        p->addFunction(new TestMethod("f", args, {}, note("f")), nullptr, 2);
+    }));
+}
+
+// A site kept while its VVM is torn down: its count check and its call both
+// look up again in the VVM current now, never in what went with the old one.
+TEST(CallSites, ASiteKeptPastItsVvmLooksUpAgainInTheCurrentOne) {
+    auto calls = std::make_shared<std::vector<std::string>>();
+    hostfix::ScopedVvm now;
+    registerArities(2, "now", calls);
+    std::string const k = "s.K", s = "s", m = "m", st = "st", f = "f";
+    Value const objects = Value::emptyObjects(k);  // the class by its id, in either VVM
+    struct Case {
+        char const* what;
+        std::function<velk_host::CallSite()> site;
+        std::function<void()> fresh;  // the same count check on a lookup of now
+        char const* called;
+    } const cases[] = {
+        {"a constructor", [&] { return host().constructorSite(k); }, [&] { host().checkConstructCount(k, 1); }, "now K"},
+        {"a member", [&] { return host().methodSite(objects, m); }, [&] { host().checkMethodCount(objects, m, 1); }, "now m"},
+        {"a static method", [&] { return host().staticSite(k, st); }, [&] { host().checkStaticCount(k, st, 1); }, "now st"},
+        {"a function", [&] { return host().functionSite(s, f); }, [&] { host().checkFunctionCount(s, f, 1); }, "now f"},
+    };
+    for (Case const& c : cases) {
+        std::optional<velk_host::CallSite> site;
+        {
+            hostfix::ScopedVvm gone;
+            registerArities(1, "gone", calls);
+            site = c.site();
+            EXPECT_EQ(refusal([&] { site->checkCount(1); }), "") << c.what;
+            gone.destroy();
+        }
+        EXPECT_EQ(refusal([&] { site->checkCount(2); }), "") << c.what;
+        std::string const refused = message([&] { site->checkCount(1); });
+        EXPECT_EQ(refused.rfind("WrongInputCount: ", 0), 0u) << c.what << ": " << refused;
+        EXPECT_EQ(refused, message(c.fresh)) << c.what;
+        calls->clear();
+        EXPECT_EQ(message([&] { site->call({Value::number(1), Value::number(2)}); }), "") << c.what;
+        EXPECT_EQ(*calls, std::vector<std::string>{c.called}) << c.what;
+    }
 }
 
 // After its package is gone an object's class is no longer registered: its
@@ -296,7 +376,10 @@ TEST_F(Calls, MethodsOfAClassNoLongerRegisteredAreRefused) {
         EXPECT_EQ(message([&] { host().callMethod(c, k.method, k.args); }),
                   "UnregisteredClass: The method '" + k.method + "': " + gone)
             << k.name;
-        EXPECT_EQ(refusal([&] { host().checkMethodCount(c, k.method, k.args.size()); }), "") << k.name;
+        // Nothing to call: the count check refuses as the call does, before any argument.
+        EXPECT_EQ(message([&] { host().checkMethodCount(c, k.method, k.args.size()); }),
+                  message([&] { host().callMethod(c, k.method, k.args); }))
+            << k.name;
         EXPECT_EQ(message([&] { host().methodSite(c, k.method).call(k.args); }),
                   message([&] { host().callMethod(c, k.method, k.args); }))
             << k.name;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,43 @@ TEST_F(Packages, ClassIdsAndLazyDefinition) {
     EXPECT_EQ(COSClass::getClass(id("C")), nullptr);
     EXPECT_EQ(COSClass::getClass(id("Nowhere")), nullptr);
     EXPECT_NE(COSClass::getClass(id("vopsal.mixin.Heterogeneous")), nullptr) << "the host predefines the mixin";
+}
+
+// A class whose initializeClass throws is not defined again: every later use
+// of it, by name or as an ancestor, throws that error again.
+TEST_F(Packages, AClassWhoseInitializationThrowsAnswersWithItsErrorEachTime) {
+    auto log2 = log;
+    COSPackage::addNamespace(new TestNamespace("bad", log, [log2](COSPackage* p) {
+        p->addClass(new TestClassInfo("C", log2, [](COSClass* c) {
+                        c->addMethod(new hostfix::TestMethod("make", {}, {}, [](int*, velk::COSValue*, int, velk::COSValue*) {}, true));
+                        throw std::runtime_error("C is bound under the wrong id");
+                    }),
+                    nullptr, 2);
+        p->addClass(new TestClassInfo("D", log2, [](COSClass* d) { d->addSuperclass(id("bad.C"), true, false, true); }), nullptr, 2);
+    }));
+    struct Case {
+        char const* what;
+        std::function<void()> use;
+    } const cases[] = {
+        {"the first lookup, which runs initializeClass", [] { host().findClass("bad.C"); }},
+        {"the lookup again", [] { host().findClass("bad.C"); }},
+        {"the module's lookup", [] { COSClass::getClass(id("bad.C")); }},
+        {"a constructor call", [] { host().construct("bad.C", {}); }},
+        {"a static call, to a method added before the throw", [] { host().callStatic("bad.C", "make", {}); }},
+        {"a count check", [] { host().checkStaticCount("bad.C", "make", 0); }},
+        {"describe", [] { host().describe("bad.C"); }},
+        {"a static call on a subclass, which meets it as an ancestor", [] { host().callStatic("bad.D", "make", {}); }},
+    };
+    for (Case const& c : cases) {
+        std::string thrown;
+        try {
+            c.use();
+        } catch (std::exception const& e) {
+            thrown = e.what();
+        }
+        EXPECT_EQ(thrown, "C is bound under the wrong id") << c.what;
+    }
+    EXPECT_EQ(log->events, (std::vector<std::string>{"fill bad", "init C", "init D"})) << "initializeClass runs once";
 }
 
 TEST_F(Packages, RemoveTakesInnerNamespacesAndClassesButLiveInstancesKeepWorking) {

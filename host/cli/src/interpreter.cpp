@@ -130,13 +130,9 @@ std::size_t longestHostName() {
         return std::numeric_limits<std::size_t>::max();
     }
 }
-bool hasClass(std::string const& id) {
-    try {
-        return Runtime::instance().findClass(id) != nullptr;
-    } catch (...) {
-        return false;
-    }
-}
+// A class whose initialization failed answers with that failure, each time
+// it is named: the script sees the module's error, not a class missing.
+bool hasClass(std::string const& id) { return Runtime::instance().findClass(id) != nullptr; }
 bool hasPackage(std::string const& name) {
     try {
         return Runtime::instance().findPackage(name) != nullptr;

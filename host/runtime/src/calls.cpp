@@ -160,7 +160,7 @@ Target propertyTarget(VvmObjects& objects, Value const& object, Subject const& w
 
 // A site's lookup finds what the call needs and refuses nothing: the call
 // reports the faults in its order (reachesInputs), its count check none but
-// the count.
+// a lookup that found nothing to call and the count.
 inline VvmObjects& CallSite::begin() {
     objects_ = &rt::filledObjects();
     return *objects_;
@@ -270,8 +270,18 @@ bool CallSite::reachesInputs(bool checked, bool raise, bool recheck) const {
     return true;
 }
 
+inline bool CallSite::stale() const {
+    VvmObjects const& objects = rt::filledObjects();
+    return &objects != objects_ || objects.shape != shape_;
+}
+
 void CallSite::checkCount(std::size_t given) const {
-    if (!reachesInputs(true, false, false)) return;  // the call reports that itself
+    // The VVM changed since the lookup (the site's own may be gone): another
+    // lookup, as the call makes.
+    if (stale()) return lookUpAgain().checkCount(given);
+    // A name that finds nothing to call is refused before any argument runs.
+    if (!found_) reachesInputs(true, true, false);
+    if (!clear_) return;  // the call reports that itself
     switch (kind_) {
         case Kind::Constructor: rt::checkInputCount(Subject{"The constructor", {}, *scope_}, candidates_, given); return;
         case Kind::Method: rt::checkInputCount(Subject{"The method", *name_, cls_->id.str()}, candidates_, given); return;
@@ -283,8 +293,7 @@ void CallSite::checkCount(std::size_t given) const {
 CallResult CallSite::call(std::vector<Value> const& args, CallOptions options) const {
     // Building the arguments may have run code: another lookup when the VVM
     // changed, and the target's elements checked again in any case.
-    VvmObjects& objects = rt::filledObjects();
-    if (&objects != objects_ || objects.shape != shape_) return lookUpAgain().invoke(args, options, false);
+    if (stale()) return lookUpAgain().invoke(args, options, false);
     return invoke(args, options, true);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -305,9 +306,18 @@ ClassImpl::~ClassImpl() {
 
 void ClassImpl::ensureInitialized() {
     if (initialized) return;
-    initialized = true;  // once, even when initializeClass fails
+    // Once, even when initializeClass fails: its error is then the class's
+    // answer to every later use.
+    if (initFailure) std::rethrow_exception(initFailure);
+    initialized = true;  // the class's own lookups during initializeClass find it
     vvm::Scope scope(owner.vvm);
-    info->initializeClass(this, nullptr);
+    try {
+        info->initializeClass(this, nullptr);
+    } catch (...) {
+        initialized = false;
+        initFailure = std::current_exception();
+        throw;
+    }
 }
 
 velk::COSInterfacePtr ClassImpl::createInstance() {

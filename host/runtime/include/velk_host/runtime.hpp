@@ -98,7 +98,8 @@ struct VvmObjects;
 // constructorSite, methodSite, staticSite and functionSite make one per call.
 // A site refers to the names and the object it was made from: they must
 // outlive it.  The lookup refuses nothing itself: the call reports every
-// fault, in its order, and the count check only a count no overload takes.
+// fault, in its order, and the count check only a name that finds nothing
+// to call and a count no overload takes.
 class CallSite {
 public:
     struct Candidate {
@@ -110,8 +111,11 @@ public:
 
     // The argument count of the call, checked before its arguments are built
     // (a script may give a million): throws the call's own WrongInputCount
-    // error when no overload takes `given` arguments, and does nothing
-    // otherwise (the call reports every other fault itself).
+    // error when no overload takes `given` arguments, and the call's own
+    // refusal when the lookup found nothing to call (no class, package,
+    // object or overload of the name); does nothing otherwise (the call
+    // reports every other fault itself).  When the VVM changed since the
+    // lookup, it looks up again, as the call does.
     void checkCount(std::size_t given) const;
     // The call (current VVM).  Errors are exceptions of the host family (host
     // refusals are velk::EHostError) or whatever the module threw.  When the
@@ -128,6 +132,9 @@ private:
     // lookup found, settled (Runtime's *Site functions look up).
     VvmObjects& begin();
     void settle();
+    // Whether the VVM changed since the lookup (another one current, or a
+    // class, method or type added or removed): what was found may be gone.
+    bool stale() const;
     CallSite lookUpAgain() const;
     // Whether the call gets as far as its inputs; when not, the refusal is
     // thrown when `raise` is set.  `recheck`: the target's elements are

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -126,7 +127,8 @@ public:
     void addMethod(velk::COSMethodInfo* method) override;
     velk::COSClassInfo* getClassInfo() const override { return info; }
 
-    // Runs the class info's initializeClass once (with the class's VVM current).
+    // Runs the class info's initializeClass once (with the class's VVM
+    // current); when it threw, throws its exception again each later time.
     void ensureInitialized();
 
     VvmObjects& owner;
@@ -134,8 +136,9 @@ public:
     std::string shortName;
     velk::COSClassInfo* info;  // owned
     PackageImpl* package;      // null for a top-level class
-    bool initialized = false;
+    bool initialized = false;        // initializeClass ran (or runs) and has not failed
     bool removed = false;
+    std::exception_ptr initFailure;  // what initializeClass threw
     std::vector<velk::COSInternedId> superclasses;  // in order of addition
     std::vector<velk::COSMethodInfo*> methods;      // owned, in order of addition
     std::vector<velk::COSPropInfo*> properties;     // owned, in order of addition
