@@ -187,7 +187,9 @@ TYPED_TEST(SharedLifecycle, LettingAChainGoStopsAtALinkAnotherOwnerKeeps) {
             if (!keeper.host) g = rt().getProperty(other, "children");
             Value h = rt().getProperty(g, link);
             EXPECT_EQ(h.numberOfElements(), 1u);
-            if (h.numberOfElements() == 1u) EXPECT_EQ(this->id(h), idH);
+            if (h.numberOfElements() == 1u) {
+                EXPECT_EQ(this->id(h), idH);
+            }
 
             g = Value();
             h = Value();
