@@ -64,14 +64,8 @@ void* constructionStorage(zxArray* out, ClassId const& classId) {
     velk::COSInterface* const host = cosiGetArrayElement(out, 0);
     if (!host) throwFailToConstructException(classId.str());
     void* const storage = host->getNativePointer(classId);
-    // Only the new host object of the call takes the object: a valid one of
-    // the class itself, not yet constructed.  The release of a host object of
-    // another class (a subclass too) never passes the class id back, a
-    // detached one takes no native pointer, and a second constructor call
-    // would leave the first object's entry naming it after its release.
-    velk::COSClass const* const cls = host->isValid() ? host->getClass() : nullptr;
-    if (!cls || cls->getClassID() != classId || (storage && basic::BindingRegistry::find(storage) == host))
-        throwConstructedAlready(classId.str());
+    // Bound already: the storage's entry names this host object.
+    requireNewInstance(*host, classId, storage && basic::BindingRegistry::find(storage) == host);
     return storage;
 }
 

@@ -1,6 +1,8 @@
 // The framework's errors: raising functions and velk::factory::Exception.
 #include <velk/factory/errors.hpp>
 
+#include <velk/cos.hpp>
+
 #include <fl/i18n.hpp>
 #include <ut/ut.hpp>
 
@@ -22,8 +24,10 @@ void throwFailToConstructException(std::string const& text) {
     throw MsgIdException<ids::cannot_construct>(ids::cannot_construct(text));
 }
 
-void throwConstructedAlready(std::string const& classId) {
-    throw Exception("The host object of '" + classId +
+void requireNewInstance(velk::COSInterface const& host, velk::COSInternedId const& classId, bool bound) {
+    velk::COSClass const* const cls = host.isValid() ? host.getClass() : nullptr;
+    if (cls && cls->getClassID() == classId && !bound) return;
+    throw Exception("The host object of '" + classId.str() +
                     "' is constructed already: a constructor runs once, on the new host object of its call.");
 }
 

@@ -69,9 +69,8 @@ public:
     void invoke(void*, int*, velk::COSValue* out, int, velk::COSValue* in) override {
         auto const value = in[0].as<std::int32_t>();  // the low 32 bits
         velk::COSInterface* self = firstObject(out[0].array());
-        velk::COSClass const* const cls = self->isValid() ? self->getClass() : nullptr;
-        if (!cls || cls->getClassID() != classId_ || self->getNativePointer(classId_))
-            velk::factory::throwConstructedAlready(classId_.str());
+        // Bound already: it holds an integer (no registry entry names it).
+        velk::factory::requireNewInstance(*self, classId_, self->getNativePointer(classId_) != nullptr);
         auto object = std::make_unique<std::int32_t>(value);
         self->setNativePointer(classId_, object.get());
         object.release();  // the instance owns it now (releaseInstanceData frees it)

@@ -12,11 +12,16 @@
 
 #include <foundation/core/except/exception.hpp>
 #include <resource_core/base_msg_id.hpp>
+#include <velk/interned.hpp>
 #include <zx/zx_array.hpp>
 
 #include <cstdint>
 #include <exception>
 #include <string>
+
+namespace velk {
+class COSInterface;
+}  // namespace velk
 
 // Message IDs of the framework (component "velk_factory:velk_factory").
 namespace velk_factory::velk_factory {
@@ -90,9 +95,15 @@ template <class Id>
 [[noreturn]] VELK_FACTORY_API void errorNoDuplicates(std::u16string const& element);
 // Only thrown: the host is not told first.
 [[noreturn]] VELK_FACTORY_API void throwFailToConstructException(std::string const& text);
-// A constructor given another host object than the new one of its call: the
-// framework's Exception naming the class id.
-[[noreturn]] VELK_FACTORY_API void throwConstructedAlready(std::string const& classId);
+// Returns when a constructor of the class may bind the host object in output
+// 0 of its call: a valid one of the class itself (not of a subclass) that no
+// constructor has bound yet (`bound`: the caller's own test).  Anything else
+// raises the framework's Exception naming the class id: the release of a
+// host object of another class never passes the class id back, a detached
+// one takes no native pointer, and a second binding would leave the first
+// object's entry naming the host object after its release.
+VELK_FACTORY_API void requireNewInstance(velk::COSInterface const& host, velk::COSInternedId const& classId,
+                                         bool bound);
 [[noreturn]] VELK_FACTORY_API void errorNullSelf();
 [[noreturn]] VELK_FACTORY_API void errorNullFcnPtr();
 
