@@ -50,6 +50,29 @@ VELK_FACTORY_BIND_CLASS(convtest::Unmade, "F1Unmade", velk::factory::StaticCastP
 VELK_FACTORY_BIND_CLASS(convtest::UnmadeKept, "F1UnmadeKept", velk::factory::StaticCastPolicy);
 
 namespace convtest {
+// Objects that their host objects own (HandleClassInfo<T, 1>) once they reach them.
+struct Handed : test_support::Counted {};
+// A holder whose first member is one: the member's address is the holder's.
+struct HandedHolder {
+    Handed first;
+};
+// A self-reporting one, which may report a class that is not defined.
+struct Audit : velk::factory::full::Wrappable, test_support::Counted {
+    explicit Audit(char const* reported = "F1Audit") : name(reported) {}
+    char const* getClassName() { return name; }
+    char const* name;
+};
+// One of a class whose instances keep storage of their own.
+struct InStorage : test_support::Counted {};
+}  // namespace convtest
+
+VELK_FACTORY_BIND_CLASS(convtest::Handed, "F1Handed", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(convtest::HandedHolder, "F1HandedHolder", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_SELF_REPORTING_CLASS(convtest::Audit, "F1Audit",
+                                       velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Wrappable>);
+VELK_FACTORY_BIND_CLASS(convtest::InStorage, "F1InStorage", velk::factory::StaticCastPolicy);
+
+namespace convtest {
 namespace {
 
 using vf::impl::Converter;
@@ -393,6 +416,75 @@ TEST_F(ObjectConversion, AResultThatCannotReachTheHostLeavesNothingBehind) {
         EXPECT_EQ(Unmade::alive - before, c.aliveAfter);
         EXPECT_EQ(arraysSinceStart(), 0u);
         EXPECT_FALSE(vf::basic::BindingRegistry::contains(&kept));
+    }
+}
+
+// A class info of objects handed to the host whose instances hold storage
+// of their own (no object is ever built in it here).
+class InStorageInfo : public TestClassInfo<vf::HandleClassInfo<InStorage, 1>> {
+public:
+    using TestClassInfo::TestClassInfo;
+    void* allocateInstanceData() override { return ::operator new(sizeof(InStorage)); }
+    void releaseInstanceData(void*, void* data) override { ::operator delete(data); }
+};
+
+// Every object that a pointer result hands the framework and that reaches no
+// host object is deleted once, as its release would have: alone or in a
+// vector, before or after the refused element, named twice, and through the
+// class it is bound as when the class it reports is not defined.  An object
+// at an address bound to another class's host object belongs to that host
+// object or to native code, and stays.
+TEST_F(ObjectConversion, APointerResultThatReachesNoHostObjectIsDeletedOnceUnlessItIsBoundElsewhere) {
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<Handed, 1>>("F1Handed"));
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<HandedHolder, 0>>("F1HandedHolder"));
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<vf::full::Wrappable, 1>>("F1Audit"));
+    velk::COSClass::addClass(new InStorageInfo("F1InStorage"));
+    HandedHolder holder;
+    velk::COSValue s;
+    Converter<HandedHolder*>::toSlot(s, &holder);
+    Value const holderObject = taken(s);
+    Handed* const bound = &holder.first;  // at the address of the holder's host object
+    struct Case {
+        char const* name;
+        std::function<void(velk::COSValue&)> write;
+    };
+    Case const cases[] = {
+        {"a self-reporting object whose class is not defined",
+         [](velk::COSValue& out) { Converter<Audit*>::toSlot(out, new Audit("F1AuditUndefined")); }},
+        {"an object at an address bound to another class",
+         [bound](velk::COSValue& out) { Converter<Handed*>::toSlot(out, bound); }},
+        {"a vector refused at such an address",
+         [bound](velk::COSValue& out) {
+             Converter<std::vector<Handed*>>::toSlot(out, {new Handed, bound, new Handed});
+         }},
+        {"a vector naming an object twice after the refused element",
+         [bound](velk::COSValue& out) {
+             auto* const twice = new Handed;
+             Converter<std::vector<Handed*>>::toSlot(out, {bound, twice, twice});
+         }},
+        {"a vector naming an object before and after the refused element",
+         [bound](velk::COSValue& out) {
+             auto* const twice = new Handed;
+             Converter<std::vector<Handed*>>::toSlot(out, {twice, bound, twice});
+         }},
+        {"a vector of a class whose instances keep storage of their own",
+         [](velk::COSValue& out) {
+             Converter<std::vector<InStorage*>>::toSlot(out, {new InStorage, new InStorage, new InStorage});
+         }},
+        {"a vector of self-reporting objects, one of a class that is not defined",
+         [](velk::COSValue& out) {
+             Converter<std::vector<Audit*>>::toSlot(out, {new Audit, new Audit("F1AuditUndefined"), new Audit});
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int const before = test_support::Counted::alive;
+        std::size_t const arrays = arraysSinceStart();
+        velk::COSValue out;
+        EXPECT_ANY_THROW(c.write(out));
+        EXPECT_EQ(test_support::Counted::alive, before);
+        EXPECT_EQ(arraysSinceStart(), arrays);
+        EXPECT_EQ(vf::basic::BindingRegistry::find(bound), holderObject.object().get());
     }
 }
 
