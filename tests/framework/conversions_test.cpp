@@ -64,9 +64,14 @@ struct Audit : velk::factory::full::Wrappable, test_support::Counted {
 };
 // One of a class whose instances keep storage of their own.
 struct InStorage : test_support::Counted {};
+// A bound holder whose first member is a value.
+struct PointHolder {
+    Point at;
+};
 }  // namespace convtest
 
 VELK_FACTORY_BIND_CLASS(convtest::Handed, "F1Handed", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(convtest::PointHolder, "F1PointHolder", velk::factory::StaticCastPolicy);
 VELK_FACTORY_BIND_CLASS(convtest::HandedHolder, "F1HandedHolder", velk::factory::StaticCastPolicy);
 VELK_FACTORY_BIND_SELF_REPORTING_CLASS(convtest::Audit, "F1Audit",
                                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Wrappable>);
@@ -589,6 +594,31 @@ TEST_F(ObjectConversion, APointerToAConstructedValueInstancesStorageIsThatInstan
     Value const copy = taken(s);
     EXPECT_NE(copy.object(), target.object());
     EXPECT_NE(copy.nativePointer("F1Point"), storage);
+}
+
+// A value class has value semantics at any address: a point that is the
+// first member of a bound holder shares the address of the holder's host
+// object, and goes out as a copy all the same, alone or in a vector.
+TEST_F(ObjectConversion, AValuePointerAtTheAddressOfAnotherClassesHostObjectGoesOutAsACopy) {
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<PointHolder, 0>>("F1PointHolder"));
+    PointHolder holder{{2.5, -1}};
+    velk::COSValue s;
+    Converter<PointHolder*>::toSlot(s, &holder);
+    Value const holderObject = taken(s);
+    Converter<Point*>::toSlot(s, &holder.at);
+    Value const single = taken(s);
+    Converter<std::vector<Point*>>::toSlot(s, {&holder.at});
+    Value const inVector = taken(s);
+    for (Value const* out : {&single, &inVector}) {
+        EXPECT_NE(out->object(), holderObject.object());
+        EXPECT_EQ(out->object()->getClass()->getClassID(), id("F1Point"));
+        auto const* copy = static_cast<Point const*>(out->nativePointer("F1Point"));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, &holder.at);
+        EXPECT_EQ(copy->x, 2.5);
+        EXPECT_EQ(copy->y, -1);
+    }
+    EXPECT_EQ(vf::basic::BindingRegistry::find(&holder), holderObject.object().get());
 }
 
 // An Outer's first member is at the Outer's address: handing it out as an
