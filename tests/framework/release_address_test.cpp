@@ -18,7 +18,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 
 namespace release_test {
 
@@ -141,22 +140,44 @@ public:
     }
 };
 
-template <class C, class Base>
+template <class C, class Base, char const* Name>
 struct Hierarchy {
     using Type = C;
     using Info = MadeInfo<Base, C>;
-    static constexpr bool shared = vf::impl::isShared<C>;
-    static constexpr bool wrappable = std::is_base_of_v<vf::full::Wrappable, C>;
+    static constexpr char const* name = Name;
 };
-using Hierarchies = ::testing::Types<
-    Hierarchy<First, vf::HandleClassInfo<First, 1>>,                         // the bound base first
-    Hierarchy<Second, vf::HandleClassInfo<Second, 1>>,                       // ... second, after a plain base
-    Hierarchy<AfterPolymorphic, vf::HandleClassInfo<AfterPolymorphic, 1>>,   // ... after a polymorphic base
-    Hierarchy<NoVirtualDestructor, vf::HandleClassInfo<NoVirtualDestructor, 1>>,  // a root without one
-    Hierarchy<WrappableSecond, vf::HandleClassInfo<WrappableSecond, 1>>,
-    Hierarchy<WrappableSecondAsWrappable, vf::HandleClassInfo<vf::full::Wrappable, 1>>,  // the samples' form
-    Hierarchy<BoostSecond, vf::ShareableHandleClassInfo<BoostSecond>>,
-    Hierarchy<StdSecond, vf::StdShareableHandleClassInfo<StdSecond>>>;
+constexpr char kFirst[] = "TheBoundBaseFirst";
+constexpr char kSecond[] = "TheBoundBaseAfterAPlainOne";
+constexpr char kAfterPolymorphic[] = "TheBoundBaseAfterAPolymorphicOne";
+constexpr char kNoVirtualDestructor[] = "ARootWithoutAVirtualDestructor";
+constexpr char kWrappableSecond[] = "WrappableSecond";
+constexpr char kWrappableSecondAsWrappable[] = "WrappableSecondUnderAWrappableClassInfo";
+constexpr char kBoostSecond[] = "ShareableSecond";
+constexpr char kStdSecond[] = "StdShareableSecond";
+using HFirst = Hierarchy<First, vf::HandleClassInfo<First, 1>, kFirst>;
+using HSecond = Hierarchy<Second, vf::HandleClassInfo<Second, 1>, kSecond>;
+using HAfterPolymorphic = Hierarchy<AfterPolymorphic, vf::HandleClassInfo<AfterPolymorphic, 1>, kAfterPolymorphic>;
+using HNoVirtualDestructor =
+    Hierarchy<NoVirtualDestructor, vf::HandleClassInfo<NoVirtualDestructor, 1>, kNoVirtualDestructor>;
+using HWrappableSecond = Hierarchy<WrappableSecond, vf::HandleClassInfo<WrappableSecond, 1>, kWrappableSecond>;
+using HWrappableSecondAsWrappable =  // the samples' form
+    Hierarchy<WrappableSecondAsWrappable, vf::HandleClassInfo<vf::full::Wrappable, 1>, kWrappableSecondAsWrappable>;
+using HBoostSecond = Hierarchy<BoostSecond, vf::ShareableHandleClassInfo<BoostSecond>, kBoostSecond>;
+using HStdSecond = Hierarchy<StdSecond, vf::StdShareableHandleClassInfo<StdSecond>, kStdSecond>;
+
+// Every hierarchy; those whose objects the host instance owns; those whose
+// objects tell their host objects that they die.
+using Hierarchies = ::testing::Types<HFirst, HSecond, HAfterPolymorphic, HNoVirtualDestructor, HWrappableSecond,
+                                     HWrappableSecondAsWrappable, HBoostSecond, HStdSecond>;
+using OwnedHierarchies = ::testing::Types<HFirst, HSecond, HAfterPolymorphic, HNoVirtualDestructor,
+                                          HWrappableSecond, HWrappableSecondAsWrappable>;
+using WrappableHierarchies = ::testing::Types<HWrappableSecond, HWrappableSecondAsWrappable>;
+struct HierarchyName {
+    template <class Case>
+    static std::string GetName(int) {
+        return Case::name;
+    }
+};
 
 template <class Case>
 class ReleaseAddressTest : public binding_test::VvmTest {
@@ -182,7 +203,13 @@ protected:
 
     int start_ = 0;
 };
-TYPED_TEST_SUITE(ReleaseAddressTest, Hierarchies);
+TYPED_TEST_SUITE(ReleaseAddressTest, Hierarchies, HierarchyName);
+template <class Case>
+class OwnedReleaseAddressTest : public ReleaseAddressTest<Case> {};
+TYPED_TEST_SUITE(OwnedReleaseAddressTest, OwnedHierarchies, HierarchyName);
+template <class Case>
+class WrappableReleaseAddressTest : public ReleaseAddressTest<Case> {};
+TYPED_TEST_SUITE(WrappableReleaseAddressTest, WrappableHierarchies, HierarchyName);
 
 TYPED_TEST(ReleaseAddressTest, AnObjectTheHostMadeOrWasGivenGoesOnceWithItsRelease) {
     for (bool const byConstructor : {true, false}) {
@@ -226,7 +253,7 @@ TYPED_TEST(ReleaseAddressTest, AResultThatReachesNoHostObjectGoesOnce) {
     this->constructed();  // the class is initialized
     TypeParam::Info::refuse = true;
     velk::COSValue slot;
-    if constexpr (TypeParam::shared) {
+    if constexpr (vf::impl::isShared<C>) {
         auto pointer = Made<C>::factory()(9);
         EXPECT_THROW(vf::impl::Converter<decltype(pointer)>::toSlot(slot, pointer), std::runtime_error);
         EXPECT_THROW(vf::impl::Converter<C*>::toSlot(slot, pointer.get()), std::runtime_error);
@@ -237,36 +264,28 @@ TYPED_TEST(ReleaseAddressTest, AResultThatReachesNoHostObjectGoesOnce) {
     EXPECT_EQ(this->alive(), 0);
 }
 
-TYPED_TEST(ReleaseAddressTest, NativeCodeDeletesAWrappableOnceAndItsHostObjectLetsItGo) {
-    if constexpr (!TypeParam::wrappable || TypeParam::shared) {
-        GTEST_SKIP() << "only a full::Wrappable that no shared pointer owns tells its host object that it dies";
-    } else {
-        for (bool const byConstructor : {true, false}) {
-            SCOPED_TRACE(byConstructor ? "constructed" : "a static factory's result");
-            Array const host = byConstructor ? this->constructed() : this->made();
-            delete this->objectOf(host);
-            EXPECT_EQ(this->alive(), 0);
-            EXPECT_FALSE(host.object()->isValid());
-        }
+TYPED_TEST(WrappableReleaseAddressTest, NativeCodeDeletesAWrappableOnceAndItsHostObjectLetsItGo) {
+    for (bool const byConstructor : {true, false}) {
+        SCOPED_TRACE(byConstructor ? "constructed" : "a static factory's result");
+        Array const host = byConstructor ? this->constructed() : this->made();
+        delete this->objectOf(host);
         EXPECT_EQ(this->alive(), 0);
+        EXPECT_FALSE(host.object()->isValid());
     }
+    EXPECT_EQ(this->alive(), 0);
 }
 
 // A reference result of a handle class goes out as a copy that its binding
 // owns and deletes.
-TYPED_TEST(ReleaseAddressTest, TheCopyOfAReferenceResultGoesOnceWithItsHostObject) {
+TYPED_TEST(OwnedReleaseAddressTest, TheCopyOfAReferenceResultGoesOnceWithItsHostObject) {
     using C = typename TestFixture::C;
-    if constexpr (TypeParam::shared) {
-        GTEST_SKIP() << "a shared object by reference is the object itself";
-    } else {
-        C const source(5);
-        {
-            Array const copy(vf::impl::announceValue<C>(source));
-            EXPECT_EQ(this->objectOf(copy)->value, 5);
-            EXPECT_EQ(this->alive(), 2);
-        }
-        EXPECT_EQ(this->alive(), 1);
+    C const source(5);
+    {
+        Array const copy(vf::impl::announceValue<C>(source));
+        EXPECT_EQ(this->objectOf(copy)->value, 5);
+        EXPECT_EQ(this->alive(), 2);
     }
+    EXPECT_EQ(this->alive(), 1);
 }
 
 // Classes whose release would read their objects at another part than the
