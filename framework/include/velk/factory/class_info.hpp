@@ -14,6 +14,11 @@
 //   ShareableHandleClassInfo<T>,  shared classes (shared_class_info.hpp)
 //   StdShareableHandleClassInfo<T>
 //
+// A release that reads the object reads the bound address as the type T is
+// bound as (impl::boundObject; T itself when it is not bound), and deletes it
+// as a T; a class whose objects are bound at another part of themselves is
+// refused when it is initialized (NativeType::releasedAs, definition.hpp).
+//
 // A release never frees memory that a registry entry still names: where the
 // entry cannot be removed now (BindingRegistry::Removal::pinned) the object
 // or storage is kept, and an object or storage the class info would have
