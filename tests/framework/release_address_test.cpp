@@ -183,13 +183,13 @@ template <class Case>
 class ReleaseAddressTest : public binding_test::VvmTest {
 protected:
     using C = typename Case::Type;
-    static char const* classId() { return vf::BindingTraits<C>::classIdText(); }
 
     void SetUp() override {
         VvmTest::SetUp();
-        hostClass<typename Case::Info>(classId());
         start_ = Counted::alive;
+        hostClass<typename Case::Info>(classId());
     }
+    static char const* classId() { return vf::BindingTraits<C>::classIdText(); }
     void TearDown() override {
         Case::Info::refuse = false;
         VvmTest::TearDown();
