@@ -83,18 +83,28 @@ std::string typeName(std::type_info const& type) {
 // The release of the class reads each object's native pointer as a
 // `releasedAs` (its class info's template, through the policy it is bound
 // with): objects bound at any part of themselves that does not hold that
-// type at its own address would be released at the wrong address.  what:
-// where the objects come from.
+// type at its own address would be released at the wrong address; and a
+// release that deletes them as the class info's type deletes objects of
+// another type only through a virtual destructor.  what: where the objects
+// come from.
 void checkReleasedAs(velk::COSClass const* cls, BoundForm const& form, std::string const& what) {
     NativeType const native = nativeTypeOf(cls);
-    if (!native.releasedAs || placementOf(*form.boundAs, *native.releasedAs, 0, false) == Placement::atItsAddress)
-        return;
-    std::string const releasedAs = typeName(*native.releasedAs);
-    throw Exception("The class '" + cls->getClassID().str() + "' releases each object as the '" + releasedAs +
-                    "' at the address it is bound at, but " + what + " objects of '" + typeName(*form.type) +
-                    "' bound at their '" + typeName(*form.boundAs) + "' part: name '" + typeName(*form.type) +
-                    "' in the class info's template, or bind it with TypedDynamicCastCppManagedPolicy<" + releasedAs +
-                    ">.");
+    if (!native.releasedAs) return;
+    std::string const object = typeName(*form.type);
+    if (placementOf(*form.boundAs, *native.releasedAs, 0, false) != Placement::atItsAddress) {
+        std::string const releasedAs = typeName(*native.releasedAs);
+        throw Exception("The class '" + cls->getClassID().str() + "' releases each object as the '" + releasedAs +
+                        "' at the address it is bound at, but " + what + " objects of '" + object +
+                        "' bound at their '" + typeName(*form.boundAs) + "' part: name '" + object +
+                        "' in the class info's template, or bind it with TypedDynamicCastCppManagedPolicy<" +
+                        releasedAs + ">.");
+    }
+    if (native.deleteOwned && !native.virtualDestructor && *form.type != *native.type) {
+        std::string const deletedAs = typeName(*native.type);
+        throw Exception("The class '" + cls->getClassID().str() + "' deletes each object as a '" + deletedAs +
+                        "', which has no virtual destructor, but " + what + " objects of '" + object + "': name '" +
+                        object + "' in the class info's template, or give '" + deletedAs + "' a virtual destructor.");
+    }
 }
 
 // A result goes out under the class its form is bound as (this one, or one

@@ -75,6 +75,8 @@ using StdSecond = Object<Widget, vf::full::StdShareable>;
 // Bound where their class info's release would read them elsewhere.
 using WrappableAtItsAddress = Object<Pad, Poly, vf::full::Wrappable>;
 using ShareableAtItsAddress = Object<Pad, Widget, vf::full::Shareable>;
+// Of a class whose class info names a base without a virtual destructor.
+using PastAPlainBase = Object<Pad>;
 
 }  // namespace release_test
 
@@ -95,6 +97,7 @@ VELK_FACTORY_BIND_CLASS(release_test::WrappableAtItsAddress, "F5WrappableAtItsAd
                         velk::factory::StaticCastPolicy);
 VELK_FACTORY_BIND_CLASS(release_test::ShareableAtItsAddress, "F5ShareableAtItsAddress",
                         velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(release_test::PastAPlainBase, "F5PastAPlainBase", velk::factory::StaticCastPolicy);
 
 namespace release_test {
 namespace {
@@ -314,7 +317,7 @@ public:
 
 class ReleaseRefusalTest : public binding_test::VvmTest {};
 
-TEST_F(ReleaseRefusalTest, AClassWhoseReleaseWouldReadItsObjectsElsewhereIsRefusedAtInitialization) {
+TEST_F(ReleaseRefusalTest, AClassWhoseReleaseWouldReadOrDeleteItsObjectsAsAnotherTypeIsRefusedAtInitialization) {
     struct Case {
         char const* name;
         char const* classId;  // the class whose initialization is refused
@@ -350,6 +353,13 @@ TEST_F(ReleaseRefusalTest, AClassWhoseReleaseWouldReadItsObjectsElsewhereIsRefus
                  "F5ShareableAtItsAddress");
          },
          refusal("F5ShareableAtItsAddress", shareable, "a constructor makes", shareableObject)},
+        {"a constructor of a class whose class info deletes them as a base without a virtual destructor",
+         "F5PastAPlainBase",
+         [] { hostClass<ConstructorOnlyInfo<vf::HandleClassInfo<Pad, 1>, PastAPlainBase>>("F5PastAPlainBase"); },
+         "The class 'F5PastAPlainBase' deletes each object as a 'release_test::Pad', which has no virtual "
+         "destructor, but a constructor makes objects of 'release_test::Object<release_test::Pad>': name "
+         "'release_test::Object<release_test::Pad>' in the class info's template, or give 'release_test::Pad' a "
+         "virtual destructor."},
         {"a static factory of another class giving them", "F5Factory",
          [] {
              hostClass<binding_test::EmptyClassInfo<vf::HandleClassInfo<vf::full::Wrappable, 1>>>(

@@ -55,11 +55,13 @@ public:
         // the release only unbinds.  Objects bound at another part of
         // themselves are refused when the class is initialized.
         std::type_info const* releasedAs = nullptr;
+        // Whether deleteOwned may delete an object of a subclass of the type.
+        bool virtualDestructor = false;
     };
     template <class T>
     static NativeType nativeTypeOf(void (*deleteOwned)(void*) noexcept = nullptr, bool readsOnRelease = false) noexcept {
         return {&typeid(T), !std::is_polymorphic_v<T> && !std::is_empty_v<T>, deleteOwned,
-                readsOnRelease ? &typeid(impl::BoundAs<T>) : nullptr};
+                readsOnRelease ? &typeid(impl::BoundAs<T>) : nullptr, std::has_virtual_destructor_v<T>};
     }
 
     VelkFactoryClassInfo(std::string const& name, std::string const& description);
