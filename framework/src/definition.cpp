@@ -12,6 +12,7 @@
 #include <cxxabi.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <typeinfo>
 
@@ -70,6 +71,54 @@ bool readElsewhere(std::type_info const& derived, std::type_info const& base) {
                     "TypedDynamicCastCppManagedPolicy<Root>, Root its common polymorphic base.");
 }
 
+// A type's name as the compiler spells it in the source.
+std::string typeName(std::type_info const& type) {
+    int status = 0;
+    char* const demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+// The release of the class reads each object's native pointer as a
+// `releasedAs` (its class info's template, through the policy it is bound
+// with): objects bound at any part of themselves that does not hold that
+// type at its own address would be released at the wrong address; and a
+// release that deletes them as the class info's type deletes objects of
+// another type only through a virtual destructor.  what: where the objects
+// come from.
+void checkReleasedAs(velk::COSClass const* cls, BoundForm const& form, std::string const& what) {
+    NativeType const native = nativeTypeOf(cls);
+    if (!native.releasedAs) return;
+    std::string const object = typeName(*form.type);
+    if (placementOf(*form.boundAs, *native.releasedAs, 0, false) != Placement::atItsAddress) {
+        std::string const releasedAs = typeName(*native.releasedAs);
+        throw Exception("The class '" + cls->getClassID().str() + "' releases each object as the '" + releasedAs +
+                        "' at the address it is bound at, but " + what + " objects of '" + object +
+                        "' bound at their '" + typeName(*form.boundAs) + "' part: name '" + object +
+                        "' in the class info's template, or bind it with TypedDynamicCastCppManagedPolicy<" +
+                        releasedAs + ">.");
+    }
+    if (native.deleteOwned && !native.virtualDestructor && *form.type != *native.type) {
+        std::string const deletedAs = typeName(*native.type);
+        throw Exception("The class '" + cls->getClassID().str() + "' deletes each object as a '" + deletedAs +
+                        "', which has no virtual destructor, but " + what + " objects of '" + object + "': name '" +
+                        object + "' in the class info's template, or give '" + deletedAs + "' a virtual destructor.");
+    }
+}
+
+// A result goes out under the class its form is bound as (this one, or one
+// defined already).
+void checkResultReleasedAs(velk::COSClass* cls, char const* name, BoundForm const& result) {
+    char const* const resultId = result.boundId();
+    velk::COSClass const* const target = cls->getClassID().str() == resultId
+                                             ? cls
+                                             : velk::COSClass::getClass(velk::internal::makeInterned(resultId));
+    if (target)
+        checkReleasedAs(target, result, "the member '" + std::string(name) + "' of '" + cls->getClassID().str() +
+                                            "' gives");
+}
+
 [[noreturn]] void refuseBoundId(std::string const& registered, std::string const& what, char const* boundId) {
     throw Exception("The class '" + registered + "' has " + what + " of objects bound as '" + boundId +
                     "': the binding macro must name the id the class is registered under, '" + registered + "'.");
@@ -95,14 +144,17 @@ VelkMethod* constructMethod(std::size_t size, MethodBuilder build, MethodText co
 
 }  // namespace
 
-void requireBoundAsClass(velk::COSClass* cls, char const* boundId) {
+void requireBoundAsClass(velk::COSClass* cls, BoundForm const& constructed) {
     std::string const registered = cls->getClassID().str();
+    char const* const boundId = constructed.boundId();
     if (registered != boundId) refuseBoundId(registered, "a constructor", boundId);
+    checkReleasedAs(cls, constructed, "a constructor makes");
 }
 
 void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms, bool hasObject) {
     BoundForm const* const object = hasObject ? forms.object : nullptr;
     if (!object && !forms.result) return;
+    if (forms.result) checkResultReleasedAs(cls, name, *forms.result);
     NativeType const native = nativeTypeOf(cls);
     if (!native.type) return;
     std::string const registered = cls->getClassID().str();

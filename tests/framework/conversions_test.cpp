@@ -50,6 +50,34 @@ VELK_FACTORY_BIND_CLASS(convtest::Unmade, "F1Unmade", velk::factory::StaticCastP
 VELK_FACTORY_BIND_CLASS(convtest::UnmadeKept, "F1UnmadeKept", velk::factory::StaticCastPolicy);
 
 namespace convtest {
+// Objects that their host objects own (HandleClassInfo<T, 1>) once they reach them.
+struct Handed : test_support::Counted {};
+// A holder whose first member is one: the member's address is the holder's.
+struct HandedHolder {
+    Handed first;
+};
+// A self-reporting one, which may report a class that is not defined.
+struct Audit : velk::factory::full::Wrappable, test_support::Counted {
+    explicit Audit(char const* reported = "F1Audit") : name(reported) {}
+    char const* getClassName() { return name; }
+    char const* name;
+};
+// One of a class whose instances keep storage of their own.
+struct InStorage : test_support::Counted {};
+// A bound holder whose first member is a value.
+struct PointHolder {
+    Point at;
+};
+}  // namespace convtest
+
+VELK_FACTORY_BIND_CLASS(convtest::Handed, "F1Handed", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(convtest::PointHolder, "F1PointHolder", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(convtest::HandedHolder, "F1HandedHolder", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_SELF_REPORTING_CLASS(convtest::Audit, "F1Audit",
+                                       velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Wrappable>);
+VELK_FACTORY_BIND_CLASS(convtest::InStorage, "F1InStorage", velk::factory::StaticCastPolicy);
+
+namespace convtest {
 namespace {
 
 using vf::impl::Converter;
@@ -396,6 +424,75 @@ TEST_F(ObjectConversion, AResultThatCannotReachTheHostLeavesNothingBehind) {
     }
 }
 
+// A class info of objects handed to the host whose instances hold storage
+// of their own (no object is ever built in it here).
+class InStorageInfo : public TestClassInfo<vf::HandleClassInfo<InStorage, 1>> {
+public:
+    using TestClassInfo::TestClassInfo;
+    void* allocateInstanceData() override { return ::operator new(sizeof(InStorage)); }
+    void releaseInstanceData(void*, void* data) override { ::operator delete(data); }
+};
+
+// Every object that a pointer result hands the framework and that reaches no
+// host object is deleted once, as its release would have: alone or in a
+// vector, before or after the refused element, named twice, and through the
+// class it is bound as when the class it reports is not defined.  An object
+// at an address bound to another class's host object belongs to that host
+// object or to native code, and stays.
+TEST_F(ObjectConversion, APointerResultThatReachesNoHostObjectIsDeletedOnceUnlessItIsBoundElsewhere) {
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<Handed, 1>>("F1Handed"));
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<HandedHolder, 0>>("F1HandedHolder"));
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<vf::full::Wrappable, 1>>("F1Audit"));
+    velk::COSClass::addClass(new InStorageInfo("F1InStorage"));
+    HandedHolder holder;
+    velk::COSValue s;
+    Converter<HandedHolder*>::toSlot(s, &holder);
+    Value const holderObject = taken(s);
+    Handed* const bound = &holder.first;  // at the address of the holder's host object
+    struct Case {
+        char const* name;
+        std::function<void(velk::COSValue&)> write;
+    };
+    Case const cases[] = {
+        {"a self-reporting object whose class is not defined",
+         [](velk::COSValue& out) { Converter<Audit*>::toSlot(out, new Audit("F1AuditUndefined")); }},
+        {"an object at an address bound to another class",
+         [bound](velk::COSValue& out) { Converter<Handed*>::toSlot(out, bound); }},
+        {"a vector refused at such an address",
+         [bound](velk::COSValue& out) {
+             Converter<std::vector<Handed*>>::toSlot(out, {new Handed, bound, new Handed});
+         }},
+        {"a vector naming an object twice after the refused element",
+         [bound](velk::COSValue& out) {
+             auto* const twice = new Handed;
+             Converter<std::vector<Handed*>>::toSlot(out, {bound, twice, twice});
+         }},
+        {"a vector naming an object before and after the refused element",
+         [bound](velk::COSValue& out) {
+             auto* const twice = new Handed;
+             Converter<std::vector<Handed*>>::toSlot(out, {twice, bound, twice});
+         }},
+        {"a vector of a class whose instances keep storage of their own",
+         [](velk::COSValue& out) {
+             Converter<std::vector<InStorage*>>::toSlot(out, {new InStorage, new InStorage, new InStorage});
+         }},
+        {"a vector of self-reporting objects, one of a class that is not defined",
+         [](velk::COSValue& out) {
+             Converter<std::vector<Audit*>>::toSlot(out, {new Audit, new Audit("F1AuditUndefined"), new Audit});
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int const before = test_support::Counted::alive;
+        std::size_t const arrays = arraysSinceStart();
+        velk::COSValue out;
+        EXPECT_ANY_THROW(c.write(out));
+        EXPECT_EQ(test_support::Counted::alive, before);
+        EXPECT_EQ(arraysSinceStart(), arrays);
+        EXPECT_EQ(vf::basic::BindingRegistry::find(bound), holderObject.object().get());
+    }
+}
+
 TEST_F(ObjectConversion, SelfReportingObjectsGoOutUnderTheirOwnClass) {
     Square sq;
     velk::COSValue s;
@@ -497,6 +594,31 @@ TEST_F(ObjectConversion, APointerToAConstructedValueInstancesStorageIsThatInstan
     Value const copy = taken(s);
     EXPECT_NE(copy.object(), target.object());
     EXPECT_NE(copy.nativePointer("F1Point"), storage);
+}
+
+// A value class has value semantics at any address: a point that is the
+// first member of a bound holder shares the address of the holder's host
+// object, and goes out as a copy all the same, alone or in a vector.
+TEST_F(ObjectConversion, AValuePointerAtTheAddressOfAnotherClassesHostObjectGoesOutAsACopy) {
+    velk::COSClass::addClass(new TestClassInfo<vf::HandleClassInfo<PointHolder, 0>>("F1PointHolder"));
+    PointHolder holder{{2.5, -1}};
+    velk::COSValue s;
+    Converter<PointHolder*>::toSlot(s, &holder);
+    Value const holderObject = taken(s);
+    Converter<Point*>::toSlot(s, &holder.at);
+    Value const single = taken(s);
+    Converter<std::vector<Point*>>::toSlot(s, {&holder.at});
+    Value const inVector = taken(s);
+    for (Value const* out : {&single, &inVector}) {
+        EXPECT_NE(out->object(), holderObject.object());
+        EXPECT_EQ(out->object()->getClass()->getClassID(), id("F1Point"));
+        auto const* copy = static_cast<Point const*>(out->nativePointer("F1Point"));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, &holder.at);
+        EXPECT_EQ(copy->x, 2.5);
+        EXPECT_EQ(copy->y, -1);
+    }
+    EXPECT_EQ(vf::basic::BindingRegistry::find(&holder), holderObject.object().get());
 }
 
 // An Outer's first member is at the Outer's address: handing it out as an

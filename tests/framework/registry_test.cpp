@@ -255,25 +255,30 @@ TEST_F(RegistryTest, RemoveEntryTellsWhetherTheObjectIsPinnedRemovedOrDeleted) {
 
 // A bound address goes out again as its host object under the host object's
 // class or an ancestor; under any other class it is refused, by announce and
-// by announceOwned alike, and its entry stays as it was.
+// by announceOwned alike, and its entry stays as it was.  A detached host
+// object that its entry still names answers for no class: it goes out as it
+// is, under whatever class.
 TEST_F(RegistryTest, ABoundAddressGoesOutAgainOnlyUnderItsClassOrAnAncestor) {
     struct Case {
         char const* name;
         char const* boundAs;
         char const* announcedAs;
         bool handedOver;
+        bool detached = false;
     };
     Case const cases[] = {
         {"the class it is bound as", kPlain, kPlain, true},
         {"an ancestor of the class it is bound as", kDerived, kPlain, true},
         {"a subclass of the class it is bound as", kPlain, kDerived, false},
         {"an unrelated class", kPlain, kOther, false},
+        {"an unrelated class, the host object detached", kPlain, kOther, true, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         Plain object;
         Array const first = announce(&object, c.boundAs);
         velk::COSInterface* const host = first.object().get();
+        if (c.detached) host->setValid(false);
         if (c.handedOver) {
             bool created = true;
             Array const again(BindingRegistry::announce(&object, id(c.announcedAs), created));
@@ -296,7 +301,7 @@ TEST_F(RegistryTest, ABoundAddressGoesOutAgainOnlyUnderItsClassOrAnAncestor) {
             EXPECT_EQ(Owned::deleted, deletedBefore);
         }
         EXPECT_EQ(BindingRegistry::find(&object), host);
-        EXPECT_EQ(host->getNativePointer(id(c.boundAs)), &object);
+        EXPECT_EQ(host->getNativePointer(id(c.boundAs)), c.detached ? nullptr : &object);
         // The entry took no owner: removing it leaves the object alone.
         EXPECT_EQ(BindingRegistry::removeEntry(&object), BindingRegistry::Removal::removed);
     }

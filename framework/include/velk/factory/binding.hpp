@@ -193,6 +193,37 @@ C* fromNative(void* native) {
     return P::template fromNative<C>(native);
 }
 
+// The type whose address an object of C is bound at: the stored type of a
+// policy that has one (TypedDynamicCastCppManagedPolicy<T>: T), else C
+// itself (StaticCastPolicy, the value classes, and a type that is not bound).
+template <class C, class = void>
+struct BoundAsOf {
+    using type = C;
+};
+template <class C>
+    requires requires { typename BindingTraits<C>::policy::Stored; }
+struct BoundAsOf<C> {
+    using type = typename BindingTraits<C>::policy::Stored;
+};
+template <class C>
+using BoundAs = typename BoundAsOf<std::remove_cv_t<C>>::type;
+
+// The object of C (or of a subclass of C) bound at `native`, back as a
+// Target* (C itself or a base of it): read as the type it is bound as, then
+// cast without a dynamic cast wherever the hierarchy allows.  The release
+// paths use it, which know that the object is a C.
+template <class C, class Target = C>
+Target* boundObject(void* native) noexcept {
+    using S = BoundAs<C>;
+    S* const stored = static_cast<S*>(native);
+    if constexpr (std::is_convertible_v<S*, Target*>)
+        return stored;
+    else if constexpr (requires(S* s) { static_cast<C*>(s); })
+        return static_cast<C*>(stored);  // S a non-virtual base of C
+    else
+        return dynamic_cast<C*>(stored);
+}
+
 }  // namespace impl
 
 }  // namespace velk::factory

@@ -14,6 +14,11 @@
 //   ShareableHandleClassInfo<T>,  shared classes (shared_class_info.hpp)
 //   StdShareableHandleClassInfo<T>
 //
+// A release that reads the object reads the bound address as the type T is
+// bound as (impl::boundObject; T itself when it is not bound), and deletes it
+// as a T; a class whose objects are bound at another part of themselves is
+// refused when it is initialized (NativeType::releasedAs, definition.hpp).
+//
 // A release never frees memory that a registry entry still names: where the
 // entry cannot be removed now (BindingRegistry::Removal::pinned) the object
 // or storage is kept, and an object or storage the class info would have
@@ -21,6 +26,7 @@
 // no exception out into the host.
 #pragma once
 
+#include <velk/factory/binding.hpp>
 #include <velk/factory/export.hpp>
 #include <velk/factory/registry.hpp>
 #include <velk/factory/value_storage.hpp>
@@ -44,10 +50,18 @@ public:
         bool readAtItsAddress = false;
         // What the host's release does with an object it owns (HandleClassInfo<T, 1>).
         void (*deleteOwned)(void*) noexcept = nullptr;
+        // The type whose address the release reads the native pointer at
+        // (impl::BoundAs<T>) when it turns it back into an object; null when
+        // the release only unbinds.  Objects bound at another part of
+        // themselves are refused when the class is initialized.
+        std::type_info const* releasedAs = nullptr;
+        // Whether deleteOwned may delete an object of a subclass of the type.
+        bool virtualDestructor = false;
     };
     template <class T>
-    static NativeType nativeTypeOf(void (*deleteOwned)(void*) noexcept = nullptr) noexcept {
-        return {&typeid(T), !std::is_polymorphic_v<T> && !std::is_empty_v<T>, deleteOwned};
+    static NativeType nativeTypeOf(void (*deleteOwned)(void*) noexcept = nullptr, bool readsOnRelease = false) noexcept {
+        return {&typeid(T), !std::is_polymorphic_v<T> && !std::is_empty_v<T>, deleteOwned,
+                readsOnRelease ? &typeid(impl::BoundAs<T>) : nullptr, std::has_virtual_destructor_v<T>};
     }
 
     VelkFactoryClassInfo(std::string const& name, std::string const& description);
@@ -83,7 +97,7 @@ class HandleClassInfo : public VelkFactoryClassInfo {
 
 public:
     HandleClassInfo(std::string const& name, std::string const& description)
-        : VelkFactoryClassInfo(name, description, nativeTypeOf<T>(n == 1 ? &deleteObject : nullptr)) {}
+        : VelkFactoryClassInfo(name, description, nativeTypeOf<T>(n == 1 ? &deleteObject : nullptr, n == 1)) {}
 
     void* allocateInstanceData() override { return nullptr; }
 
@@ -93,14 +107,20 @@ public:
             // An object whose entry is gone (retracted, never bound) or
             // cannot be removed now is not deleted; nor is one that the
             // registry owned and deleted with the entry (a framework copy).
-            if (removal == Removal::removed && data) delete static_cast<T*>(data);
+            if (removal == Removal::removed && data) deleteObject(data);
         }
     }
 
     bool isHandleClass() override { return true; }
 
+protected:
+    // For a class info on this one whose release reads the object too.
+    HandleClassInfo(std::string const& name, std::string const& description, NativeType nativeType)
+        : VelkFactoryClassInfo(name, description, nativeType) {}
+
 private:
-    static void deleteObject(void* object) noexcept { delete static_cast<T*>(object); }
+    // The object at its bound address, deleted as a T.
+    static void deleteObject(void* object) noexcept { delete impl::boundObject<T>(object); }
 };
 
 template <class T, class U>

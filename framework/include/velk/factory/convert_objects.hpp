@@ -47,12 +47,13 @@ zxArray* announcePointer(C* object) {
     if constexpr (BindingTraits<M>::isValueClass)
         return detail::conv::announceValuePointer(toNative<M>(p), classIdOf<M>(), &ValueStorage<M>::copy);
     void* const native = toNative<M>(p);
-    ClassId const classId = announceIdOf<M>(p);
+    ClassId classId = classIdOf<M>();
     zxArray* result;
     try {
+        classId = announceIdOf<M>(p);
         result = detail::conv::announce(native, classId);
     } catch (...) {
-        detail::conv::discardUnannounced(native, classId);
+        detail::conv::discardUnannounced(native, classId, classIdOf<M>());
         throw;
     }
     if constexpr (isShared<M>) {
@@ -67,11 +68,33 @@ zxArray* announcePointer(C* object) {
     return result;
 }
 
+// The pointers of a vector result from element `from` on, after its
+// announce failed (discardUnannounced).
+template <class C>
+void discardRest(std::vector<C*> const& objects, std::size_t from) noexcept {
+    if (from >= objects.size()) return;
+    try {
+        std::vector<detail::conv::Unannounced> rest;
+        rest.reserve(objects.size() - from - 1);
+        for (std::size_t i = from + 1; i < objects.size(); ++i) {
+            ClassId classId = classIdOf<C>();
+            try {
+                classId = announceIdOf<C>(objects[i]);
+            } catch (...) {
+            }
+            rest.push_back({toNative<C>(objects[i]), classId});
+        }
+        detail::conv::discardUnannounced(rest.data(), rest.size(), toNative<C>(objects[from]), classIdOf<C>());
+    } catch (...) {
+        // Out of memory: the objects not reached stay with native code.
+    }
+}
+
 // The deleter of a copy that announceValue made: the copy under its bound
 // address is exactly a C.
 template <class C>
 void deleteOwnedCopy(void* native) noexcept {
-    delete fromNative<C>(native);
+    delete boundObject<C>(native);
 }
 
 // A reference or value result of a bound class.
@@ -219,8 +242,9 @@ struct ConverterImpl<std::vector<E>> {
             // 1-by-N; objects that name their own class make a heterogeneous array.
             constexpr bool selfNamed = !isPointers || isShared<C> || BindingTraits<C>::isSelfReporting;
             zxArray* result = detail::conv::createObjectArray(1, n, classIdOf<C>());
+            std::size_t i = 0;
             try {
-                for (std::size_t i = 0; i < n; ++i) {
+                for (; i < n; ++i) {
                     if constexpr (isPointers)
                         detail::conv::placeElement(result, i, announcePointer<C>(objects[i]));
                     else
@@ -228,6 +252,10 @@ struct ConverterImpl<std::vector<E>> {
                 }
                 if constexpr (selfNamed) detail::conv::settleHeterogeneousClass(result);
             } catch (...) {
+                // The objects after the failing one reached no host object
+                // either; those before it are still bound here, and go with
+                // the array as their release says.
+                if constexpr (isPointers && !BindingTraits<C>::isValueClass) discardRest<C>(objects, i);
                 matrix::destroyArray(result);
                 throw;
             }

@@ -67,11 +67,13 @@ namespace detail {
 struct BoundForm {
     std::type_info const* type;
     char const* (*boundId)() noexcept;
-    bool staticCast;  // read at the native pointer as it stands (StaticCastPolicy)
+    bool staticCast;                   // read at the native pointer as it stands (StaticCastPolicy)
+    std::type_info const* boundAs;     // the part of its objects they are bound at (impl::BoundAs<C>)
 };
 template <class C>
 VELK_FACTORY_LOCAL inline constexpr BoundForm boundForm{
-    &typeid(C), &BindingTraits<C>::classIdText, std::is_base_of_v<StaticCastPolicy, typename BindingTraits<C>::policy>};
+    &typeid(C), &BindingTraits<C>::classIdText, std::is_base_of_v<StaticCastPolicy, typename BindingTraits<C>::policy>,
+    &typeid(impl::BoundAs<C>)};
 
 // The form of a parameter or result type: null when of no bound class.
 template <class T>
@@ -129,16 +131,20 @@ VELK_FACTORY_API void addMethod(velk::COSClass* cls, std::size_t size, MethodBui
 VELK_FACTORY_API void addMethod(velk::COSPackage* package, std::size_t size, MethodBuilder build,
                                 MethodText const& text, void* callable);
 
-// Refuses (velk::factory::Exception naming both ids) a constructor whose
-// objects are bound under another id than the one the class is registered
-// under: its objects would be bound where the host's release never looks.
-VELK_FACTORY_API void requireBoundAsClass(velk::COSClass* cls, char const* boundId);
+// Refuses (velk::factory::Exception naming what to mend) a constructor
+// whose objects are bound under another id than the one the class is
+// registered under: its objects would be bound where the host's release
+// never looks; and one whose objects are bound at another part of themselves
+// than the one the class info's release reads them as.
+VELK_FACTORY_API void requireBoundAsClass(velk::COSClass* cls, BoundForm const& constructed);
 
 // Checks a member against the native type the class's class info names
 // (velk::factory::Exception naming what to mend): an object (when hasObject)
 // or result of that type must not be bound under an id that names no class,
 // and an object of a base read with StaticCastPolicy must sit at the address
-// of the class's native objects.  What names no native type passes.
+// of the class's native objects.  What names no native type passes.  A
+// result is also checked against the class it goes out under, when that is
+// defined: its release must read it at the part it is bound at.
 // addMethod checks a method's forms with its attributes.
 VELK_FACTORY_API void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms, bool hasObject);
 
@@ -149,14 +155,12 @@ void checkAccessor(velk::COSClass* cls, char const* name) {
     if constexpr (Forms::any) checkMember(cls, name, Forms::value, true);
 }
 
-// The bound id of the class a constructor of signature Sig makes.
+// The form of the class a constructor of signature Sig makes.
 template <class Sig>
 struct ConstructedBy;
 template <class R, class... A>
 struct ConstructedBy<R(A...)> {
-    static char const* idText() noexcept {
-        return BindingTraits<typename impl::ConstructedClass<std::remove_cvref_t<R>>::type>::classIdText();
-    }
+    static constexpr BoundForm const& form = boundForm<typename impl::ConstructedClass<std::remove_cvref_t<R>>::type>;
 };
 
 template <class M, class F>
@@ -219,14 +223,14 @@ template <class F>
 void defineConstructor(ClassDefinition const& def, F callable, char const* text = "",
                        MethodAttributes attributes = MethodAttributes()) {
     velk::COSClass* const cls = def.getClass();
-    detail::requireBoundAsClass(cls, detail::ConstructedBy<impl::SignatureOfT<F>>::idText());
+    detail::requireBoundAsClass(cls, detail::ConstructedBy<impl::SignatureOfT<F>>::form);
     detail::addMethodOf<impl::MethodFor<F, 1>>(cls, {cls->getName(), attributes, text, text}, callable);
 }
 template <class Sig, class F>
 void defineConstructorAs(ClassDefinition const& def, F callable, char const* text = "",
                          MethodAttributes attributes = MethodAttributes()) {
     velk::COSClass* const cls = def.getClass();
-    detail::requireBoundAsClass(cls, detail::ConstructedBy<Sig>::idText());
+    detail::requireBoundAsClass(cls, detail::ConstructedBy<Sig>::form);
     detail::addMethodOf<impl::MethodImpl<F, 1, Sig>>(cls, {cls->getName(), attributes, text, text}, callable);
 }
 

@@ -23,10 +23,12 @@ class SharedHandleClassInfo : public HandleClassInfo<T, 0> {
 
 public:
     SharedHandleClassInfo(std::string const& name, std::string const& description)
-        : HandleClassInfo<T, 0>(name, description) {}
+        : HandleClassInfo<T, 0>(name, description, VelkFactoryClassInfo::nativeTypeOf<T>(nullptr, true)) {}
 
+    // The shareable part of the object bound at data, read as the type it is
+    // bound as.
     void releaseInstanceData(void* /*unused*/, void* data) override {
-        auto* const object = data ? static_cast<typename Family::Shareable*>(static_cast<T*>(data)) : nullptr;
+        auto* const object = data ? impl::boundObject<T, typename Family::Shareable>(data) : nullptr;
         Family::releaseHostObject(object, data);
     }
 };

@@ -43,8 +43,22 @@ VELK_FACTORY_API zxArray* announceWithoutStoring(void* object, ClassId const& cl
 VELK_FACTORY_API zxArray* announceValuePointer(void* object, ClassId const& classId, void (*copy)(void*, void*));
 // A pointer result whose announce failed: an object that no binding names is
 // deleted when the class info of the class id owns the objects handed to the
-// host (HandleClassInfo<T, 1>), as the release of its host object would have.
-VELK_FACTORY_API void discardUnannounced(void* native, ClassId const& classId) noexcept;
+// host (HandleClassInfo<T, 1>), as the release of its host object would have;
+// the class it is bound as (boundId) stands for a class id that names no
+// class (a self-reporting object's).  An object that a binding names belongs
+// to its host object or to native code, and stays.
+VELK_FACTORY_API void discardUnannounced(void* native, ClassId const& classId, ClassId const& boundId) noexcept;
+// A pointer in a vector result that did not reach the host.
+struct Unannounced {
+    void* native;
+    ClassId classId;
+};
+// The pointers of a vector result after the element whose announce failed
+// (handled: its native pointer, discarded already or released with its
+// array): each object among them is discarded once, as above.  The elements
+// before it are still bound when this runs.
+VELK_FACTORY_API void discardUnannounced(Unannounced const* rest, std::size_t n, void const* handled,
+                                         ClassId const& boundId) noexcept;
 // Interns a class name that an object reported (null: the empty id).
 VELK_FACTORY_API ClassId internClassName(char const* name);
 
