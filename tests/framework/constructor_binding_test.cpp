@@ -48,10 +48,8 @@ struct StdMade : velk::factory::full::StdShareable, Counted {
     int value;
 };
 // A value class that keeps no registry entry for its constructed instances.
-struct Unstored : Counted {
-    Unstored() = default;
-    explicit Unstored(int v) : value(v) {}
-    int value = 0;
+struct Unstored : Valued {
+    using Valued::Valued;
 };
 // Classes whose class info gives each instance storage of its own, besides Stored.
 struct WrappedStored : velk::factory::full::Wrappable, Counted {
