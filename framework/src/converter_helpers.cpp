@@ -13,6 +13,7 @@
 #include <velk/cos.hpp>
 #include <zx/zx_array.hpp>
 
+#include <string>
 #include <string_view>
 
 namespace velk::factory {
@@ -67,6 +68,13 @@ void* constructionStorage(zxArray* out, ClassId const& classId) {
     // Bound already: the storage's entry names this host object.
     requireNewInstance(*host, classId, storage && basic::BindingRegistry::find(storage) == host);
     return storage;
+}
+
+void refuseFactoryOverStorage(ClassId const& classId) {
+    throw Exception("The class '" + classId.str() +
+                    "' keeps the object of each instance in storage of its own: a factory constructor cannot make "
+                    "its instances; define the constructor with impl::new_operator<C, Args...>, which builds the "
+                    "object there.");
 }
 
 void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store) {

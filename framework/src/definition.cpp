@@ -26,10 +26,15 @@ namespace {
 
 using NativeType = VelkFactoryClassInfo::NativeType;
 
+// The framework's class info of the class (null for a class without one).
+VelkFactoryClassInfo* frameworkInfoOf(velk::COSClass const* cls) {
+    return cls ? dynamic_cast<VelkFactoryClassInfo*>(cls->getClassInfo()) : nullptr;
+}
+
 // What the class info of the class says of its native type (nothing for a
 // class without one of the framework's class infos).
 NativeType nativeTypeOf(velk::COSClass const* cls) {
-    auto const* info = cls ? dynamic_cast<VelkFactoryClassInfo const*>(cls->getClassInfo()) : nullptr;
+    VelkFactoryClassInfo const* const info = frameworkInfoOf(cls);
     return info ? info->nativeType() : NativeType{};
 }
 
@@ -166,9 +171,12 @@ void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms
         if (registered != boundId && !velk::COSClass::getClass(velk::internal::makeInterned(boundId)))
             refuseBoundId(registered, "a member '" + std::string(name) + "'", boundId);
     }
-    if (object && object->staticCast && readElsewhere(*native.type, *object->type))
-        refuseStaticCast(registered, "has a member '" + std::string(name) + "' that reads its objects as '" +
-                                         object->boundId() + "' with StaticCastPolicy");
+    if (object && object->staticCast) {
+        if (readElsewhere(*native.type, *object->type))
+            refuseStaticCast(registered, "has a member '" + std::string(name) + "' that reads its objects as '" +
+                                             object->boundId() + "' with StaticCastPolicy");
+        frameworkInfoOf(cls)->noteMemberReadsWithStaticCast();
+    }
 }
 
 void addMethod(velk::COSClass* cls, std::size_t size, MethodBuilder build, MethodText const& text, void* callable) {
@@ -183,15 +191,19 @@ void addMethod(velk::COSPackage* package, std::size_t size, MethodBuilder build,
 
 }  // namespace detail
 
-// A superclass whose native type is read only at its own address (neither
-// polymorphic nor empty: its members can only read it with StaticCastPolicy)
-// must be at the address of the class's native objects.
+// A superclass whose members read its objects with StaticCastPolicy (the
+// class info remembers it; the superclass is initialized when it is looked
+// up), or whose native type is read only at its own address (neither
+// polymorphic nor empty: its members can only read it so), must be at the
+// address of the class's native objects, polymorphic or not.
 void defineSuperclass(velk::COSClass* cls, char const* classId) {
     auto const superclass = velk::internal::makeInterned(classId);
     detail::NativeType const native = detail::nativeTypeOf(cls);
-    detail::NativeType const base = native.type ? detail::nativeTypeOf(velk::COSClass::getClass(superclass))
-                                                : detail::NativeType{};
-    if (base.type && base.readAtItsAddress && detail::readElsewhere(*native.type, *base.type))
+    VelkFactoryClassInfo const* const info =
+        native.type ? detail::frameworkInfoOf(velk::COSClass::getClass(superclass)) : nullptr;
+    detail::NativeType const base = info ? info->nativeType() : detail::NativeType{};
+    bool const readStatically = base.readAtItsAddress || (info && info->membersReadWithStaticCast());
+    if (base.type && readStatically && detail::readElsewhere(*native.type, *base.type))
         detail::refuseStaticCast(cls->getClassID().str(), "declares the superclass '" + std::string(classId) +
                                                               "', whose members read its objects with StaticCastPolicy");
     cls->addSuperclass(superclass, true, false, true);

@@ -47,6 +47,20 @@ struct StdMade : velk::factory::full::StdShareable, Counted {
     char const* getClassName() override { return "F3StdMade"; }
     int value;
 };
+// A value class that keeps no registry entry for its constructed instances.
+struct Unstored : Valued {
+    using Valued::Valued;
+};
+// Classes whose class info gives each instance storage of its own, besides Stored.
+struct WrappedStored : velk::factory::full::Wrappable, Counted {
+    explicit WrappedStored(int v = 0) : value(v) {}
+    int value;
+};
+struct BoostStored : velk::factory::full::Shareable, Counted {
+    explicit BoostStored(int v = 0) : value(v) {}
+    char const* getClassName() override { return "F3BoostStored"; }
+    int value;
+};
 // Bound under an id that is not the one its class is registered under.
 struct Slipped : Counted {};
 // A class that no constructor of the tests makes.
@@ -61,6 +75,11 @@ VELK_FACTORY_BIND_CLASS(ctorbind::BoostMade, "F3BoostMade",
                         velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Shareable>);
 VELK_FACTORY_BIND_CLASS(ctorbind::StdMade, "F3StdMade",
                         velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::StdShareable>);
+VELK_FACTORY_BIND_VALUE_CLASS_UNSTORED(ctorbind::Unstored, "F3Unstored");
+VELK_FACTORY_BIND_CLASS(ctorbind::WrappedStored, "F3WrappedStored",
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Wrappable>);
+VELK_FACTORY_BIND_CLASS(ctorbind::BoostStored, "F3BoostStored",
+                        velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Shareable>);
 VELK_FACTORY_BIND_CLASS(ctorbind::Slipped, "Slipped", velk::factory::StaticCastPolicy);
 VELK_FACTORY_BIND_VALUE_CLASS(ctorbind::Other, "F3Other");
 
@@ -75,14 +94,17 @@ using host_test::frameworkMessage;
 using binding_test::id;
 using vf::basic::BindingRegistry;
 
-// A handle class whose class info gives each instance storage for the object.
-class StoredInfo : public vf::HandleClassInfo<Stored, 0> {
+// A handle class info that gives each instance storage for the object.
+template <class T>
+class StorageInfo : public vf::HandleClassInfo<T, 0> {
+    using Removal = vf::basic::BindingRegistry::Removal;
+
 public:
-    using HandleClassInfo::HandleClassInfo;
+    using vf::HandleClassInfo<T, 0>::HandleClassInfo;
     void initializeClass(velk::COSClass*, velk::COSClient const*) override {}
-    void* allocateInstanceData() override { return ::operator new(sizeof(Stored)); }
+    void* allocateInstanceData() override { return ::operator new(sizeof(T)); }
     void releaseInstanceData(void*, void* data) override {
-        Removal const removal = unbind(data, &destroy);
+        Removal const removal = this->unbind(data, &destroy);
         if (removal == Removal::none)
             ::operator delete(data);  // never bound: no constructor ran
         else if (vf::basic::BindingRegistry::mayFree(removal))
@@ -91,10 +113,11 @@ public:
 
 private:
     static void destroy(void* data) noexcept {
-        static_cast<Stored*>(data)->~Stored();
+        static_cast<T*>(data)->~T();
         ::operator delete(data);
     }
 };
+using StoredInfo = StorageInfo<Stored>;
 
 // A class registered as "F3Slipped" whose constructor makes objects bound as "Slipped".
 class SlippedInfo : public vf::HandleClassInfo<Slipped, 1> {
@@ -138,6 +161,7 @@ std::vector<Kind> kinds() {
         {"a factory", "F3Heap", constructorOf(+[](int v) { return new Heap(v); }), true},
         {"in the class info's storage", "F3Stored", constructorOf(impl::new_operator<Stored, int>()), false},
         {"a value class", "F3Valued", constructorOf(impl::new_operator<Valued, int>()), false},
+        {"a value class's factory", "F3Valued", constructorOf(+[](int v) { return new Valued(v); }), false},
         {"a Boost shared class", "F3BoostMade",
          constructorOf(+[](int v) { return boost::make_shared<BoostMade>(v); }), true},
         {"a standard shared class", "F3StdMade",
@@ -155,6 +179,9 @@ protected:
         hostClass<EmptyClassInfo<vf::ShareableHandleClassInfo<BoostMade>>>("F3BoostMade");
         hostClass<EmptyClassInfo<vf::StdShareableHandleClassInfo<StdMade>>>("F3StdMade");
         hostClass<EmptyClassInfo<vf::NonHandleClassInfo<Other, Other>>>("F3Other");
+        hostClass<EmptyClassInfo<vf::NonHandleClassInfo<Unstored, Unstored>>>("F3Unstored");
+        hostClass<StorageInfo<WrappedStored>>("F3WrappedStored");
+        hostClass<StorageInfo<BoostStored>>("F3BoostStored");
         subclass<EmptyClassInfo<vf::HandleClassInfo<Heap, 1>>>("F3Heap");
         subclass<StoredInfo>("F3Stored");
         subclass<EmptyClassInfo<vf::NonHandleClassInfo<Valued, Valued>>>("F3Valued");
@@ -191,12 +218,152 @@ protected:
     static velk::COSClass* hostClass(char const* classId) { return velk::COSClass::getClass(id(classId)); }
     using VvmTest::hostClass;
 
-    static void construct(Kind const& kind, velk::COSValue target, int& n) {
+    static void construct(Kind const& kind, velk::COSValue target, int& n) { construct(*kind.constructor, target, n); }
+    static void construct(velk::COSMethodInfo& constructor, velk::COSValue target, int& n) {
         velk::COSValue out[] = {target};
         velk::COSValue in[] = {velk::COSValue::from(7)};
-        kind.constructor->invoke(nullptr, &n, out, 1, in);
+        constructor.invoke(nullptr, &n, out, 1, in);
     }
 };
+
+// The factories of the constructor forms, counting their calls.
+inline int factoryRuns = 0;
+template <class C>
+C* makeObject(int v) {
+    ++factoryRuns;
+    return new C(v);
+}
+template <class C>
+C const* makeConstObject(int v) {
+    ++factoryRuns;
+    return new C(v);
+}
+template <class Ptr>
+Ptr makeShared(int v) {
+    ++factoryRuns;
+    return Ptr(new typename Ptr::element_type(v));
+}
+
+// One form of constructor of a class.
+struct Form {
+    char const* name;
+    std::shared_ptr<velk::COSMethodInfo> constructor;
+    bool factory;  // the callable makes the object itself
+};
+template <class C>
+std::vector<Form> pointerForms() {
+    return {
+        {"impl::new_operator", constructorOf(impl::new_operator<C, int>()), false},
+        {"a factory function", constructorOf(&makeObject<C>), true},
+        {"a factory of const objects", constructorOf(&makeConstObject<C>), true},
+        {"a std::function factory", constructorOf(std::function<C*(int)>(&makeObject<C>)), true},
+    };
+}
+template <class Ptr>
+std::vector<Form> sharedForms() {
+    return {{"a shared pointer factory", constructorOf(&makeShared<Ptr>), true}};
+}
+
+// Where a class info keeps the object of an instance.
+enum class Keeps {
+    heapObject,       // no storage: the constructed object itself
+    valueInStorage,   // a value class's storage: every form leaves the value there
+    objectInStorage,  // a handle class's storage: only impl::new_operator builds there
+};
+template <class C>
+int valueAt(void* native) {
+    return impl::fromNative<C>(native)->value;
+}
+struct ClassInfoKind {
+    char const* name;
+    char const* classId;
+    Keeps keeps;
+    std::vector<Form> forms;
+    int (*valueOf)(void* native);
+};
+std::vector<ClassInfoKind> classInfoKinds() {
+    return {
+        {"HandleClassInfo<T, 1>", "F3Heap", Keeps::heapObject, pointerForms<Heap>(), &valueAt<Heap>},
+        {"a value class", "F3Valued", Keeps::valueInStorage, pointerForms<Valued>(), &valueAt<Valued>},
+        {"an unstored value class", "F3Unstored", Keeps::valueInStorage, pointerForms<Unstored>(),
+         &valueAt<Unstored>},
+        {"a class info with storage of its own", "F3Stored", Keeps::objectInStorage, pointerForms<Stored>(),
+         &valueAt<Stored>},
+        {"a full::Wrappable class info with storage of its own", "F3WrappedStored", Keeps::objectInStorage,
+         pointerForms<WrappedStored>(), &valueAt<WrappedStored>},
+        {"a Boost shared class", "F3BoostMade", Keeps::heapObject, sharedForms<boost::shared_ptr<BoostMade>>(),
+         &valueAt<BoostMade>},
+        {"a standard shared class", "F3StdMade", Keeps::heapObject, sharedForms<std::shared_ptr<StdMade>>(),
+         &valueAt<StdMade>},
+        {"a Boost shared class info with storage of its own", "F3BoostStored", Keeps::objectInStorage,
+         sharedForms<boost::shared_ptr<BoostStored>>(), &valueAt<BoostStored>},
+    };
+}
+
+// Each constructor form leaves its object where the class info keeps the
+// instance's: a value class's factory object is moved into the instance's
+// storage and deleted; a factory of a class whose class info gives the
+// instance storage for a handle object is refused before it runs.  Either
+// way the host object's release leaves nothing behind.
+TEST_F(ConstructorBindingTest, EachConstructorFormLeavesItsObjectWhereTheClassInfoKeepsIt) {
+    for (ClassInfoKind const& kind : classInfoKinds()) {
+        for (Form const& form : kind.forms) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + form.name);
+            Snapshot const start = snapshot();
+            int const runs = factoryRuns;
+            {
+                Array const host = target(kind.classId);
+                void* const storage = host.object()->getNativePointer(id(kind.classId));
+                EXPECT_EQ(storage != nullptr, kind.keeps != Keeps::heapObject);
+                int n = 0;
+                if (kind.keeps == Keeps::objectInStorage && form.factory) {
+                    Snapshot const made = snapshot();
+                    EXPECT_EQ(frameworkMessage([&] { construct(*form.constructor, velk::COSValue::fromArray(host.get()), n); }),
+                              "The class '" + std::string(kind.classId) +
+                                  "' keeps the object of each instance in storage of its own: a factory constructor "
+                                  "cannot make its instances; define the constructor with "
+                                  "impl::new_operator<C, Args...>, which builds the object there.");
+                    EXPECT_EQ(n, 0);
+                    EXPECT_EQ(factoryRuns, runs);
+                    EXPECT_EQ(snapshot(), made);
+                    EXPECT_EQ(host.object()->getNativePointer(id(kind.classId)), storage);
+                } else {
+                    construct(*form.constructor, velk::COSValue::fromArray(host.get()), n);
+                    EXPECT_EQ(n, 1);
+                    EXPECT_EQ(factoryRuns, runs + (form.factory ? 1 : 0));
+                    void* const native = host.object()->getNativePointer(id(kind.classId));
+                    if (storage) {
+                        EXPECT_EQ(native, storage);
+                    }
+                    EXPECT_EQ(kind.valueOf(native), 7);
+                    EXPECT_EQ(Counted::alive, start.alive + 1);  // the instance's object alone
+                }
+            }
+            EXPECT_EQ(snapshot(), start);
+        }
+    }
+}
+
+// A value class's factory that makes no object leaves the instance with no
+// value to take: the call fails as a construction that cannot be made, and
+// the storage keeps its default value until the release frees it.
+TEST_F(ConstructorBindingTest, AValueClassFactoryThatMakesNoObjectFailsToConstruct) {
+    auto const constructor = constructorOf(+[](int) -> Valued* { return nullptr; });
+    Snapshot const start = snapshot();
+    {
+        Array const host = target("F3Valued");
+        void* const storage = host.object()->getNativePointer(id("F3Valued"));
+        int n = 0;
+        resource_core::BaseMsgID const error =
+            host_test::thrownId([&] { construct(*constructor, velk::COSValue::fromArray(host.get()), n); });
+        EXPECT_EQ(error.key(), "cannot_construct");
+        EXPECT_EQ(error.arguments(), std::vector<resource_core::MsgArgument>{std::string("F3Valued")});
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(host.object()->getNativePointer(id("F3Valued")), storage);
+        EXPECT_EQ(static_cast<Valued*>(storage)->value, 0);
+    }
+    EXPECT_EQ(snapshot(), start);
+}
 
 TEST_F(ConstructorBindingTest, AnOutput0WithoutAHostObjectIsRefusedBeforeAnythingIsMade) {
     struct Form {

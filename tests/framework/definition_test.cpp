@@ -72,6 +72,25 @@ struct Second : Other, Plain {};
 struct Single : Plain {
     int more = 0;
 };
+// Two polymorphic bases: the second read with StaticCastPolicy, after
+// another and first, and the same read through a dynamic-cast policy.
+struct Pad {
+    virtual ~Pad() = default;
+    int pad = 1;
+};
+struct Polymorphic {
+    virtual ~Polymorphic() = default;
+    int get() const { return value; }
+    int value = 42;
+};
+struct PolymorphicSecond : Pad, Polymorphic {};
+struct PolymorphicFirst : Polymorphic, Pad {};
+struct DynamicRead {
+    virtual ~DynamicRead() = default;
+    int get() const { return value; }
+    int value = 42;
+};
+struct DynamicReadSecond : Pad, DynamicRead {};
 // A hierarchy whose class info names its root.
 struct Root {
     virtual ~Root() = default;
@@ -85,6 +104,9 @@ VELK_FACTORY_BIND_CLASS(defcheck::Plain, "F9Plain", velk::factory::StaticCastPol
 VELK_FACTORY_BIND_CLASS(defcheck::Dynamic, "F9Dynamic", velk::factory::StaticCastPolicy);
 VELK_FACTORY_BIND_CLASS(defcheck::Second, "F9Second", velk::factory::StaticCastPolicy);
 VELK_FACTORY_BIND_CLASS(defcheck::Single, "F9Single", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(defcheck::Polymorphic, "F9Polymorphic", velk::factory::StaticCastPolicy);
+VELK_FACTORY_BIND_CLASS(defcheck::DynamicRead, "F9DynamicRead",
+                        velk::factory::TypedDynamicCastCppManagedPolicy<defcheck::DynamicRead>);
 VELK_FACTORY_BIND_CLASS(defcheck::Root, "F9Root", velk::factory::TypedDynamicCastCppManagedPolicy<defcheck::Root>);
 VELK_FACTORY_BIND_CLASS(defcheck::Leaf, "F9Leaf", velk::factory::TypedDynamicCastCppManagedPolicy<defcheck::Root>);
 
@@ -184,8 +206,10 @@ std::string staticCastRefusal(char const* classId, std::string const& what) {
 std::string memberReads(char const* member) {
     return std::string("has a member '") + member + "' that reads its objects as 'F9Plain' with StaticCastPolicy";
 }
-char const* const superclassReads =
-    "declares the superclass 'F9Plain', whose members read its objects with StaticCastPolicy";
+std::string superclassReads(char const* superclass = "F9Plain") {
+    return std::string("declares the superclass '") + superclass +
+           "', whose members read its objects with StaticCastPolicy";
+}
 
 // A base read with StaticCastPolicy at the native pointer as it stands must
 // be at the address of the class's native objects: a member reading it, or a
@@ -201,14 +225,37 @@ TEST_F(MemberCheckTest, ABaseReadWithStaticCastPolicyOffTheObjectsAddressRefuses
          }), staticCastRefusal("F9Second", memberReads("value"))},
         {"a superclass of a non-polymorphic base under a polymorphic class", "F9DynamicSub", definedBy<Dynamic>([](velk::COSClass* cls) {
              vf::defineSuperclass(cls, "F9Plain");
-         }), staticCastRefusal("F9DynamicSub", superclassReads)},
+         }), staticCastRefusal("F9DynamicSub", superclassReads())},
         {"a superclass of a base after another base", "F9SecondSub", definedBy<Second>([](velk::COSClass* cls) {
              vf::defineSuperclass(cls, "F9Plain");
-         }), staticCastRefusal("F9SecondSub", superclassReads)},
+         }), staticCastRefusal("F9SecondSub", superclassReads())},
         {"a member and a superclass of a base at the object's address", "F9Single", definedBy<Single>([](velk::COSClass* cls) {
              vf::defineSuperclass(cls, "F9Plain");
              vf::defineMethod(vf::ClassDefinition(cls), "get", &Plain::get);
          }), ""},
+    });
+}
+
+// A polymorphic superclass is refused by what its members read: its class
+// remembers that they read its objects with StaticCastPolicy (the superclass
+// is initialized when it is declared), and then its part of the native
+// objects must be at their address.  Read through a dynamic-cast policy, it
+// may be anywhere in them.
+TEST_F(MemberCheckTest, APolymorphicSuperclassWhoseMembersReadItWithStaticCastPolicyMustBeAtTheObjectsAddress) {
+    velk::COSClass::addClass(new DefinedBy<Polymorphic>("F9Polymorphic", [](velk::COSClass* cls) {
+        vf::defineMethod(vf::ClassDefinition(cls), "get", &Polymorphic::get);
+    }));
+    velk::COSClass::addClass(new DefinedBy<DynamicRead>("F9DynamicRead", [](velk::COSClass* cls) {
+        vf::defineProperty(vf::ClassDefinition(cls), "value", &DynamicRead::get);
+    }));
+    expectCases({
+        {"read with StaticCastPolicy, after another polymorphic base", "F9PolymorphicSecond",
+         definedBy<PolymorphicSecond>([](velk::COSClass* cls) { vf::defineSuperclass(cls, "F9Polymorphic"); }),
+         staticCastRefusal("F9PolymorphicSecond", superclassReads("F9Polymorphic"))},
+        {"read with StaticCastPolicy, first", "F9PolymorphicFirst",
+         definedBy<PolymorphicFirst>([](velk::COSClass* cls) { vf::defineSuperclass(cls, "F9Polymorphic"); }), ""},
+        {"read through a dynamic-cast policy, after another polymorphic base", "F9DynamicReadSecond",
+         definedBy<DynamicReadSecond>([](velk::COSClass* cls) { vf::defineSuperclass(cls, "F9DynamicRead"); }), ""},
     });
 }
 

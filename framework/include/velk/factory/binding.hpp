@@ -23,7 +23,10 @@
 // announced under the name their objects report.  A class info's handle
 // constructor that finds storage in the new host instance (a class info that
 // allocates it, like Adder's) constructs the object there with placement new;
-// the class info then destroys it and frees the storage on release.
+// the class info then destroys it and frees the storage on release.  A
+// factory constructor of such a class is refused before its factory runs; a
+// value class's factory constructor has its object moved into the storage
+// and deleted (ValueStorage<T>::adopt).
 //
 // BindingTraits<C> (what the macros define): isBound, isValueClass,
 // isSelfReporting, storeOnConstruct, policy, and classIdText().

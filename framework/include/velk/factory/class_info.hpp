@@ -69,6 +69,11 @@ public:
     ~VelkFactoryClassInfo() override;
 
     NativeType const& nativeType() const noexcept { return nativeType_; }
+    // Whether a member of the class reads its objects with StaticCastPolicy:
+    // recorded by the class definition as the members are added, and checked
+    // when a subclass declares the class as its superclass (defineSuperclass).
+    bool membersReadWithStaticCast() const noexcept { return membersReadWithStaticCast_; }
+    void noteMemberReadsWithStaticCast() noexcept { membersReadWithStaticCast_ = true; }
 
     char const* getName() const override;
     char const* getDescription() const override;
@@ -89,6 +94,7 @@ private:
     std::string name_;
     std::string description_;
     NativeType nativeType_;
+    bool membersReadWithStaticCast_ = false;
 };
 
 template <class T, int n>

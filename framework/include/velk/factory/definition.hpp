@@ -144,8 +144,10 @@ VELK_FACTORY_API void requireBoundAsClass(velk::COSClass* cls, BoundForm const& 
 // and an object of a base read with StaticCastPolicy must sit at the address
 // of the class's native objects.  What names no native type passes.  A
 // result is also checked against the class it goes out under, when that is
-// defined: its release must read it at the part it is bound at.
-// addMethod checks a method's forms with its attributes.
+// defined: its release must read it at the part it is bound at.  A
+// member that reads its object with StaticCastPolicy is recorded on the
+// class info, for the subclasses that declare the class as their superclass
+// (defineSuperclass).  addMethod checks a method's forms with its attributes.
 VELK_FACTORY_API void checkMember(velk::COSClass* cls, char const* name, MemberForms const& forms, bool hasObject);
 
 // A property accessor's: input 0 is its object when it has one.
@@ -214,7 +216,10 @@ VELK_FACTORY_API void defineStaticVoidMethod(ClassDefinition const& def, String 
 // with the flags every class of the module declares its superclasses with
 // (COSClass::addSuperclass(id, true, false, true)).  Takes the class itself,
 // so that a class can name its superclasses before its ClassDefinition
-// registers the string data types.
+// registers the string data types.  Refused (velk::factory::Exception) when
+// the superclass's members read its objects with StaticCastPolicy, or its
+// native type can only be read so, and that type is not at the address of
+// the class's native objects.
 VELK_FACTORY_API void defineSuperclass(velk::COSClass* cls, char const* classId);
 
 // A constructor, named after the class; text is both the description and

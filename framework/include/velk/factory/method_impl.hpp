@@ -245,7 +245,7 @@ void bindConstructed(C* object, zxArray* out) {
     ClassId const id = announceIdOf<C>(object);
     if constexpr (requires { typename Traits::policy::Stored; }) {
         if constexpr (std::is_same_v<typename Traits::policy::Stored, full::Wrappable> && Traits::storeOnConstruct) {
-            detail::conv::announceWrappableForConstructor(object, id, out);
+            detail::conv::announceWrappableForConstructor(const_cast<std::remove_cv_t<C>*>(object), id, out);
             return;
         }
     }
@@ -483,12 +483,26 @@ private:
                 throw;
             }
         } else if constexpr (isSharedPointer<Result>) {
+            if (storage) detail::conv::refuseFactoryOverStorage(classIdOf<C>());
             Result const pointer = apply(held);
             bindConstructedShared(pointer, target);
         } else {
             static_assert(std::is_pointer_v<R> && isBound<std::remove_pointer_t<R>>,
                           "a factory constructor returns a pointer or a shared pointer of a bound class");
-            bindConstructed<std::remove_pointer_t<R>>(apply(held), target);
+            if constexpr (BindingTraits<C>::isValueClass) {
+                // The value goes where the instance keeps it: the factory's
+                // object is moved into the storage and deleted.
+                if (storage) {
+                    auto* const made = apply(held);
+                    if (!made) throwFailToConstructException(BindingTraits<C>::classIdText());
+                    bindConstructed<C>(ValueStorage<C>::adopt(storage, made), target);
+                    if (*nOut == 0) *nOut = 1;
+                    return;
+                }
+            } else {
+                if (storage) detail::conv::refuseFactoryOverStorage(classIdOf<C>());
+            }
+            bindConstructed<C>(const_cast<C*>(apply(held)), target);
         }
         if (*nOut == 0) *nOut = 1;
     }

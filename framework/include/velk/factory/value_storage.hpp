@@ -6,7 +6,9 @@
 //   - a constructor of a value class builds its object with
 //       ValueStorage<T>::construct(storage, args...)
 //     which destroys the live object and constructs T(args...) in its place
-//     (answers the T*);
+//     (answers the T*), or, for a factory constructor, moves the factory's
+//     object there with ValueStorage<T>::adopt(storage, made), which then
+//     deletes it;
 //   - the copy of a value going out (BindingRegistry::announceWithoutStoring)
 //     passes &ValueStorage<T>::copy, which does the same with a copy of the
 //     source object.
@@ -19,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -56,6 +59,15 @@ public:
             restoreDefault(block);
             throw;
         }
+    }
+
+    // Replaces the object in the storage with the object a factory made
+    // (moved from, copied when it is const) and deletes that one, also when
+    // the move throws; answers the object in the storage.
+    template <class Made>
+    static T* adopt(void* storage, Made* made) {
+        std::unique_ptr<Made> const owner(made);
+        return construct(storage, std::move(*made));
     }
 
     // The copy function for BindingRegistry::announceWithoutStoring: replaces

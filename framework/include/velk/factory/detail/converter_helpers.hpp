@@ -34,6 +34,10 @@ VELK_FACTORY_API zxArray* announceOwned(void* native, ClassId const& classId, vo
 // of a subclass, a detached one, one constructed already) raises the
 // framework's Exception.
 VELK_FACTORY_API void* constructionStorage(zxArray* out, ClassId const& classId);
+// A factory constructor (one whose callable makes the object) of a handle
+// class whose instance has storage of its own (constructionStorage answered
+// it): refused with the framework's Exception, before the factory runs.
+[[noreturn]] VELK_FACTORY_API void refuseFactoryOverStorage(ClassId const& classId);
 VELK_FACTORY_API void announceForConstructor(void* native, ClassId const& classId, zxArray* out, bool store);
 VELK_FACTORY_API void announceWrappableForConstructor(full::Wrappable* object, ClassId const& classId, zxArray* out);
 VELK_FACTORY_API zxArray* announceWithoutStoring(void* object, ClassId const& classId, void (*copy)(void*, void*));
