@@ -10,6 +10,7 @@
 #include <foundation/core/except/exception.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,16 +89,28 @@ void expectRefused(ConstructorRow const& row, Value const& host) {
     EXPECT_EQ(hostObject(host)->getNativePointer(id), held);
 }
 
-class ConstructorVvmTest : public SampleTest {};
+class ConstructorVvmTest : public SampleTest {
+protected:
+    // Runs the case on each row, the row's class initialized in this VVM
+    // first; the case sees the registry dump from before it.  Once the case
+    // is done, the dump and the host's live counts are as before it.
+    static void forEachRow(std::function<void(ConstructorRow const&, std::string const& dump)> const& runCase) {
+        for (ConstructorRow const& row : constructorRows()) {
+            SCOPED_TRACE(row.classId);
+            ASSERT_NE(constructorOf(row), nullptr);
+            host_test::Counters const start = rt().counters();
+            std::string const dump = dumpedRegistry();
+            runCase(row, dump);
+            EXPECT_EQ(dumpedRegistry(), dump);
+            host_test::expectLiveCountsAsIn(start);
+        }
+    }
+};
 
 // The instance's VVM goes last: nothing was bound in the constructor's VVM,
 // so its registry names no host object once the instance is freed.
 TEST_F(ConstructorVvmTest, AFreshInstanceOfAnotherLiveVvmIsRefused) {
-    for (ConstructorRow const& row : constructorRows()) {
-        SCOPED_TRACE(row.classId);
-        ASSERT_NE(constructorOf(row), nullptr);  // the class is initialized in this VVM from here on
-        host_test::Counters const start = rt().counters();
-        std::string const dump = dumpedRegistry();
+    forEachRow([](ConstructorRow const& row, std::string const& dump) {
         int const other = initializedVvm();
         {
             Value const host = instanceIn(other, row.classId);
@@ -106,31 +119,21 @@ TEST_F(ConstructorVvmTest, AFreshInstanceOfAnotherLiveVvmIsRefused) {
         }  // freed in its own VVM
         EXPECT_EQ(dumpedRegistry(), dump);
         rt().destroyVvm(other);
-        EXPECT_EQ(dumpedRegistry(), dump);
-        host_test::expectLiveCountsAsIn(start);
-    }
+    });
 }
 
 // The constructor's VVM goes first: nothing of the call is left for the
 // instance's release, which frees all the instance held.
 TEST_F(ConstructorVvmTest, AFreshInstanceIsRefusedByTheConstructorOfAVvmThatGoesFirst) {
-    for (ConstructorRow const& row : constructorRows()) {
-        SCOPED_TRACE(row.classId);
-        ASSERT_NE(constructorOf(row), nullptr);  // the class is initialized in this VVM from here on
-        host_test::Counters const start = rt().counters();
-        std::string const dump = dumpedRegistry();
-        {
-            Value const host = unconstructed(row.classId);
-            int const constructors = initializedVvm();
-            rt().switchVvm(constructors);
-            expectRefused(row, host);
-            rt().switchVvm(vvm_);
-            rt().destroyVvm(constructors);
-            EXPECT_EQ(dumpedRegistry(), dump);
-        }
+    forEachRow([this](ConstructorRow const& row, std::string const& dump) {
+        Value const host = unconstructed(row.classId);
+        int const constructors = initializedVvm();
+        rt().switchVvm(constructors);
+        expectRefused(row, host);
+        rt().switchVvm(vvm_);
+        rt().destroyVvm(constructors);
         EXPECT_EQ(dumpedRegistry(), dump);
-        host_test::expectLiveCountsAsIn(start);
-    }
+    });
 }
 
 }  // namespace
