@@ -20,7 +20,12 @@
 // kAllocationBudget bytes fails with std::bad_alloc, as it would when memory
 // runs out, so that a value that asks for gigabytes (a text of 2^31 - 1
 // characters) is an expected outcome rather than the fuzzer's out-of-memory
-// stop.
+// stop.  The steps of one input together allocate at most kInputBudget bytes
+// (what they free is not given back): a value may grow fourfold a step, as
+// value semantics copy it (a VFVT whose vector is set to copies of itself),
+// and each step takes the time of its copies.  Once the budget is spent the
+// step's allocations fail and the input ends after it, so that no valid
+// input runs into the fuzzer's timeout.
 #include "registered_classes.hpp"
 #include "replaced_allocation.hpp"
 
@@ -32,6 +37,7 @@
 #include <zx/host_arrays.hpp>
 #include <zx/zx_array.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -50,10 +56,45 @@
 
 namespace {
 constexpr std::size_t kAllocationBudget = std::size_t{64} << 20;
+constexpr std::size_t kInputBudget = std::size_t{64} << 20;
+
+// What the steps of the current input have allocated, while they run.
+class InputBudget {
+public:
+    // Counts the allocations from now on, from zero.
+    static void start() noexcept {
+        allocated_.store(0, std::memory_order_relaxed);
+        spent_.store(false, std::memory_order_relaxed);
+        counting_.store(true, std::memory_order_relaxed);
+    }
+    // Counts no more: what the harness does after the steps is not the input's.
+    static void stop() noexcept { counting_.store(false, std::memory_order_relaxed); }
+    // The bytes counted since start().
+    static std::size_t allocated() noexcept { return allocated_.load(std::memory_order_relaxed); }
+    // Whether an allocation failed for the budget since start().
+    static bool spent() noexcept { return spent_.load(std::memory_order_relaxed); }
+    // Whether an allocation of size bytes fits (then it is counted).
+    static bool take(std::size_t size) noexcept {
+        if (!counting_.load(std::memory_order_relaxed)) return true;
+        std::size_t const used = allocated_.load(std::memory_order_relaxed);
+        if (size > kInputBudget - used) {
+            spent_.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        allocated_.store(used + size, std::memory_order_relaxed);
+        return true;
+    }
+
+private:
+    static inline std::atomic<std::size_t> allocated_{0};
+    static inline std::atomic<bool> counting_{false};
+    static inline std::atomic<bool> spent_{false};
+};
 }  // namespace
 
 void* velk_test::tryAllocate(std::size_t size) noexcept {
-    return size > kAllocationBudget ? nullptr : std::malloc(size);
+    if (size > kAllocationBudget || !InputBudget::take(size)) return nullptr;
+    return std::malloc(size);
 }
 
 namespace {
@@ -203,15 +244,20 @@ T interestingInteger(Bytes& b) {
 
 class Session {
 public:
-    // vvm: the input's VVM, which a step may replace.
-    Session(Catalogue const& catalogue, Bytes& bytes, int& vvm) : cat_(catalogue), b_(bytes), vvm_(vvm) {}
+    // vvm: the input's VVM, which a step may replace; other: a second VVM
+    // of the input (0 until a step needs one; the caller destroys it).
+    Session(Catalogue const& catalogue, Bytes& bytes, int& vvm, int& other)
+        : cat_(catalogue), b_(bytes), vvm_(vvm), other_(other) {}
 
     void run() {
-        for (std::size_t step = 0; step < kMaxSteps && !b_.empty(); ++step) {
+        InputBudget::start();
+        for (std::size_t step = 0; step < kMaxSteps && !b_.empty() && !InputBudget::spent(); ++step) {
             std::uint8_t const op = b_.byte();
             guarded([&] { dispatch(op); });
             if (contextOffSteps_ > 0 && --contextOffSteps_ == 0) rt().setRequiredContextActive(true);
         }
+        InputBudget::stop();
+        if (trace() && InputBudget::spent()) std::fprintf(stderr, "velk_fuzz: the input's budget is spent\n");
         rt().setRequiredContextActive(true);
         restoreDetached();
         pool_.clear();
@@ -240,7 +286,9 @@ private:
     }
 
     void dispatch(std::uint8_t op) {
-        if (trace()) std::fprintf(stderr, "velk_fuzz: step %u, pool %zu\n", op, pool_.size());
+        if (trace())
+            std::fprintf(stderr, "velk_fuzz: step %u, pool %zu, %zu bytes allocated\n", op, pool_.size(),
+                         InputBudget::allocated());
         // The rarest operations on the top bytes, so that the seed corpus
         // keeps the meaning of the others.
         if (op >= 0xFC) {
@@ -667,8 +715,9 @@ private:
         std::size_t const slots = std::max<std::size_t>({static_cast<std::size_t>(std::max(o.nOut, 0)), sigOuts, 1});
         std::vector<velk::COSValue> out(slots);
         Value constructed;
+        bool foreign = false;  // output 0 is an instance of the input's other VVM
         if (m->constructor) {
-            std::optional<Value> target = constructorTarget(*c);
+            std::optional<Value> target = constructorTarget(*c, foreign);
             if (!target) return;
             constructed = std::move(*target);
             out[0].setArray(constructed.get());
@@ -701,25 +750,60 @@ private:
             throw;
         }
         collect();
-        if (constructed) keep(std::move(constructed));
+        // An instance of the other VVM goes now, released there; it does not
+        // join the pool, whose objects are of the input's VVM or of one gone.
+        if (constructed && !foreign) keep(std::move(constructed));
     }
 
     // Output 0 of a raw constructor call: mostly the new instance of the
     // class, as the host makes it (none when the class is gone); else a host
     // object that is not that: a new instance of any class (another class, a
-    // subclass), sometimes detached, or a pool value (constructed already,
+    // subclass), sometimes detached, a new instance of the class made in
+    // another live VVM (on the top byte values, so that the seed corpus keeps
+    // the meaning of the others), or a pool value (constructed already,
     // detached, released with its VVM, no object at all).
-    std::optional<Value> constructorTarget(Class const& c) {
-        switch (b_.below(8)) {
+    std::optional<Value> constructorTarget(Class const& c, bool& foreign) {
+        std::uint8_t const choice = b_.byte();
+        if (choice >= 0xF8) {
+            foreign = true;
+            return otherVvmInstance(c);
+        }
+        switch (choice % 8) {
             case 0: return unconstructed();
             case 1: return pool_.empty() ? unconstructed() : pool_[b_.below(pool_.size())];
-            default: {
-                velk::COSClass* cls = velk::COSClass::getClass(velk::internal::makeInterned(c.id));
-                if (!cls) return std::nullopt;
-                velk::COSInterfacePtr instance = cls->createInstance();
-                cls->initializeInstance(instance);
-                return Value(omCreateVELKScalar(instance));
-            }
+            default: return newInstance(c);
+        }
+    }
+
+    // A new instance of the class in the current VVM, as the host makes one
+    // for a constructor (none when the class is gone).
+    static std::optional<Value> newInstance(Class const& c) {
+        velk::COSClass* cls = velk::COSClass::getClass(velk::internal::makeInterned(c.id));
+        if (!cls) return std::nullopt;
+        velk::COSInterfacePtr instance = cls->createInstance();
+        cls->initializeInstance(instance);
+        return Value(omCreateVELKScalar(instance));
+    }
+
+    // A new instance of the class made in the input's other VVM, which is
+    // created with the module initialized in it on first use and lives until
+    // the input ends (none when its initialization failed).
+    std::optional<Value> otherVvmInstance(Class const& c) {
+        if (trace()) std::fprintf(stderr, "velk_fuzz:   output 0 from the other VVM\n");
+        int const current = rt().currentVvm();
+        bool const fresh = other_ == 0;
+        if (fresh) other_ = rt().createVvm();
+        if (!fresh && !otherReady_) return std::nullopt;
+        rt().switchVvm(other_);
+        try {
+            if (fresh) rt().initializeModule();
+            otherReady_ = true;
+            std::optional<Value> instance = newInstance(c);
+            rt().switchVvm(current);
+            return instance;
+        } catch (...) {
+            rt().switchVvm(current);
+            throw;
         }
     }
 
@@ -801,6 +885,8 @@ private:
     Catalogue const& cat_;
     Bytes& b_;
     int& vvm_;
+    int& other_;
+    bool otherReady_ = false;  // the module is initialized in other_
     std::vector<Value> pool_;
     std::vector<Detached> detached_;
     std::size_t contextOffSteps_ = 0;  // while not 0, the required context is off
@@ -864,6 +950,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     rt.setRequiredContextActive(true);
     Runtime::Counters const before = rt.counters();
     int vvm = rt.createVvm();
+    int other = 0;
     rt.switchVvm(vvm);
     try {
         rt.initializeModule();
@@ -871,7 +958,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         // step that turns it off: meanwhile a release keeps every object a
         // registry entry names, and the VVM's teardown frees them.
         Bytes bytes(data, size);
-        Session(*catalogue, bytes, vvm).run();
+        Session(*catalogue, bytes, vvm, other).run();
     } catch (foundation::core::except::BadAllocException const&) {
     } catch (foundation::core::except::IInternalException const& e) {
         std::fprintf(stderr, "velk_fuzz: an internal error of the host: %s\n", e.what());
@@ -879,8 +966,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     } catch (foundation::core::except::IException const&) {
     } catch (std::exception const&) {
     }
+    InputBudget::stop();
     rt.setRequiredContextActive(true);
     rt.switchVvm(baseVvm);
+    if (other != 0) rt.destroyVvm(other);
     rt.destroyVvm(vvm);
     checkCounters(before, rt.counters());
     return 0;

@@ -26,7 +26,10 @@ void throwFailToConstructException(std::string const& text) {
 
 void requireNewInstance(velk::COSInterface const& host, velk::COSInternedId const& classId, bool bound) {
     velk::COSClass const* const cls = host.isValid() ? host.getClass() : nullptr;
-    if (cls && cls->getClassID() == classId && !bound) return;
+    // The class the current VVM registers under the id, last: an instance of
+    // another VVM has a class of the same id, but is released in its own VVM,
+    // while the binding would go into the current one's registry.
+    if (cls && cls->getClassID() == classId && !bound && cls == velk::COSClass::getClass(classId)) return;
     throw Exception("The host object of '" + classId.str() +
                     "' is constructed already: a constructor runs once, on the new host object of its call.");
 }

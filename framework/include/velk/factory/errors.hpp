@@ -96,12 +96,14 @@ template <class Id>
 // Only thrown: the host is not told first.
 [[noreturn]] VELK_FACTORY_API void throwFailToConstructException(std::string const& text);
 // Returns when a constructor of the class may bind the host object in output
-// 0 of its call: a valid one of the class itself (not of a subclass) that no
-// constructor has bound yet (`bound`: the caller's own test).  Anything else
-// raises the framework's Exception naming the class id: the release of a
-// host object of another class never passes the class id back, a detached
-// one takes no native pointer, and a second binding would leave the first
-// object's entry naming the host object after its release.
+// 0 of its call: a valid one of the class itself (not of a subclass) as the
+// current VVM registers it, that no constructor has bound yet (`bound`: the
+// caller's own test).  Anything else raises the framework's Exception naming
+// the class id: the release of a host object of another class never passes
+// the class id back, a detached one takes no native pointer, one of another
+// VVM is released there while its binding would be in the current VVM's
+// registry, and a second binding would leave the first object's entry naming
+// the host object after its release.
 VELK_FACTORY_API void requireNewInstance(velk::COSInterface const& host, velk::COSInternedId const& classId,
                                          bool bound);
 [[noreturn]] VELK_FACTORY_API void errorNullSelf();
