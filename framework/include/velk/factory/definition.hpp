@@ -149,14 +149,19 @@ void checkAccessor(velk::COSClass* cls, char const* name) {
     if constexpr (Forms::any) checkMember(cls, name, Forms::value, true);
 }
 
-// The bound id of the class a constructor of signature Sig makes.
+// The bound id of the class a constructor of signature Sig makes.  A result
+// that makes no object of a bound class (a std::unique_ptr<C>, an unbound
+// class) is refused first by its converter, whose error names the forms
+// that convert.
 template <class Sig>
 struct ConstructedBy;
 template <class R, class... A>
 struct ConstructedBy<R(A...)> {
-    static char const* idText() noexcept {
-        return BindingTraits<typename impl::ConstructedClass<std::remove_cvref_t<R>>::type>::classIdText();
-    }
+    using Class = typename impl::ConstructedClass<std::remove_cvref_t<R>>::type;
+    static constexpr bool bound = std::is_class_v<Class> && impl::isBound<Class>;
+    static_assert(sizeof(std::conditional_t<bound, char, impl::Converter<R>>) != 0);
+    static_assert(bound, "a factory constructor returns a pointer or a shared pointer of a bound class");
+    static char const* idText() noexcept { return BindingTraits<Class>::classIdText(); }
 };
 
 template <class M, class F>
