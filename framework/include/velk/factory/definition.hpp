@@ -159,7 +159,7 @@ template <class R, class... A>
 struct ConstructedBy<R(A...)> {
     using Class = typename impl::ConstructedClass<std::remove_cvref_t<R>>::type;
     static constexpr bool bound = std::is_class_v<Class> && impl::isBound<Class>;
-    static_assert(sizeof(std::conditional_t<bound, char, impl::Converter<R>>) != 0);
+    static_assert(sizeof(std::conditional_t<bound, char, impl::Converter<R>>) != 0);  // R's converter, unbound only
     static_assert(bound, "a factory constructor returns a pointer or a shared pointer of a bound class");
     static char const* idText() noexcept { return BindingTraits<Class>::classIdText(); }
 };
