@@ -157,6 +157,35 @@ template <class X>
 inline constexpr bool isHolderLike = requires { typename X::value_type; } || requires { typename X::element_type; } ||
                                      requires { std::tuple_size<X>::value; };
 
+// The class a holder holds (its element_type, else its value_type, pointer
+// and cv removed), and whether that is a class of no binding, at any depth
+// of holders (std::vector<Room*>, std::optional<std::vector<Room>>): its
+// first error asks for the binding, which is what is missing first.
+template <class X>
+struct HeldOf {
+    using type = void;
+};
+template <class X>
+    requires requires { typename X::element_type; }
+struct HeldOf<X> {
+    using type = std::remove_cv_t<std::remove_pointer_t<typename X::element_type>>;
+};
+template <class X>
+    requires(requires { typename X::value_type; } && !requires { typename X::element_type; })
+struct HeldOf<X> {
+    using type = std::remove_cv_t<std::remove_pointer_t<typename X::value_type>>;
+};
+template <class X>
+constexpr bool holdsUnboundClass() {
+    using E = typename HeldOf<X>::type;
+    if constexpr (!std::is_class_v<E> || std::is_same_v<E, X>)
+        return false;
+    else if constexpr (isHolderLike<E>)
+        return holdsUnboundClass<E>();
+    else
+        return !isBound<E>;
+}
+
 // The rule for a normalized type; see the table at the top.  No rule: the
 // first error names what the author most likely left out.
 template <class X>
@@ -168,7 +197,9 @@ struct ConverterImpl {
                   "the forms of a bound class C are C*, C&, C const&, C, std::vector<C*>, std::vector<C> of a value "
                   "class, and the shared pointers of a shared class and their vectors (of C itself, not C const): this "
                   "holder of a bound class has no host conversion");
-    static constexpr bool isHolderForm = !isStdPair<X> && !holdsBoundClass<X> && isHolderLike<std::remove_pointer_t<X>>;
+    static constexpr bool isHolderForm = !isStdPair<X> && !holdsBoundClass<X> &&
+                                         isHolderLike<std::remove_pointer_t<X>> &&
+                                         !holdsUnboundClass<std::remove_pointer_t<X>>();
     static_assert(!isHolderForm || alwaysFalse<X>,
                   "this type has no host conversion; the types that convert are bool, the integers, float, double, "
                   "char, char const*, std::string, std::u16string, std::vector<std::string>, "
