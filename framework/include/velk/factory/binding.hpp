@@ -176,6 +176,10 @@ namespace impl {
 
 template <class C>
 inline constexpr bool isBound = BindingTraits<std::remove_cv_t<C>>::isBound;
+// A bound class as it stands, not cv-qualified: what a holder's element or
+// pointee must be to convert (a std::vector<C const*> has no rule).
+template <class C>
+inline constexpr bool isBoundAsIs = std::is_same_v<C, std::remove_cv_t<C>> && isBound<C>;
 
 // The interned class id of a bound class (cached: interned ids never change).
 template <class C>

@@ -176,13 +176,13 @@ struct ElementOf {
     static constexpr bool ok = false;
 };
 template <class C>
-    requires isBound<C>
+    requires isBoundAsIs<C>
 struct ElementOf<C*> {
     static constexpr bool ok = true;
     using Class = C;
 };
 template <class C>
-    requires isBound<C>
+    requires isBoundAsIs<C>
 struct ElementOf<C> {
     static constexpr bool ok = BindingTraits<C>::isValueClass;
     using Class = C;

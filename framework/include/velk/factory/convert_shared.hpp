@@ -60,12 +60,12 @@ struct SharedConverter {
 };
 
 template <class P>
-    requires(isSharedPointer<P> && isBound<typename SharedPointerFamily<P>::element_type>)
+    requires(isSharedPointer<P> && isBoundAsIs<typename SharedPointerFamily<P>::element_type>)
 struct ConverterImpl<P>
     : SharedConverter<typename SharedPointerFamily<P>::type, typename SharedPointerFamily<P>::element_type> {};
 
 template <class P>
-    requires(isSharedPointer<P> && isBound<typename SharedPointerFamily<P>::element_type>)
+    requires(isSharedPointer<P> && isBoundAsIs<typename SharedPointerFamily<P>::element_type>)
 struct ElementOf<P> {
     static constexpr bool ok = true;
     using Class = typename SharedPointerFamily<P>::element_type;

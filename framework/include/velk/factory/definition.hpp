@@ -157,12 +157,19 @@ void checkAccessor(velk::COSClass* cls, char const* name) {
     if constexpr (Forms::any) checkMember(cls, name, Forms::value, true);
 }
 
-// The form of the class a constructor of signature Sig makes.
+// The form of the class a constructor of signature Sig makes.  A result
+// that makes no object of a bound class (a std::unique_ptr<C>, an unbound
+// class) is refused first by its converter, whose error names the forms
+// that convert.
 template <class Sig>
 struct ConstructedBy;
 template <class R, class... A>
 struct ConstructedBy<R(A...)> {
-    static constexpr BoundForm const& form = boundForm<typename impl::ConstructedClass<std::remove_cvref_t<R>>::type>;
+    using Class = typename impl::ConstructedClass<std::remove_cvref_t<R>>::type;
+    static constexpr bool bound = std::is_class_v<Class> && impl::isBound<Class>;
+    static_assert(sizeof(std::conditional_t<bound, char, impl::Converter<R>>) != 0);  // R's converter, unbound only
+    static_assert(bound, "a factory constructor returns a pointer or a shared pointer of a bound class");
+    static BoundForm const& form() noexcept { return boundForm<Class>; }
 };
 
 template <class M, class F>
@@ -228,14 +235,14 @@ template <class F>
 void defineConstructor(ClassDefinition const& def, F callable, char const* text = "",
                        MethodAttributes attributes = MethodAttributes()) {
     velk::COSClass* const cls = def.getClass();
-    detail::requireBoundAsClass(cls, detail::ConstructedBy<impl::SignatureOfT<F>>::form);
+    detail::requireBoundAsClass(cls, detail::ConstructedBy<impl::SignatureOfT<F>>::form());
     detail::addMethodOf<impl::MethodFor<F, 1>>(cls, {cls->getName(), attributes, text, text}, callable);
 }
 template <class Sig, class F>
 void defineConstructorAs(ClassDefinition const& def, F callable, char const* text = "",
                          MethodAttributes attributes = MethodAttributes()) {
     velk::COSClass* const cls = def.getClass();
-    detail::requireBoundAsClass(cls, detail::ConstructedBy<Sig>::form);
+    detail::requireBoundAsClass(cls, detail::ConstructedBy<Sig>::form());
     detail::addMethodOf<impl::MethodImpl<F, 1, Sig>>(cls, {cls->getName(), attributes, text, text}, callable);
 }
 

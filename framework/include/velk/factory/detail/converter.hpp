@@ -149,6 +149,43 @@ template <template <class...> class Holder, class... E>
 inline constexpr bool holdsBoundClass<Holder<E...>> =
     ((isBound<std::remove_cv_t<std::remove_pointer_t<E>>> || holdsBoundClass<std::remove_cv_t<E>>) || ...);
 
+// Whether a class is a holder of values, as the standard's containers,
+// strings, optional and smart pointers are (value_type or element_type), or
+// tuple-like (std::tuple_size): no binding makes one convert, so its first
+// error lists what converts instead of asking for a binding.
+template <class X>
+inline constexpr bool isHolderLike = requires { typename X::value_type; } || requires { typename X::element_type; } ||
+                                     requires { std::tuple_size<X>::value; };
+
+// The class a holder holds (its element_type, else its value_type, pointer
+// and cv removed), and whether that is a class of no binding, at any depth
+// of holders (std::vector<Room*>, std::optional<std::vector<Room>>): its
+// first error asks for the binding, which is what is missing first.
+template <class X>
+struct HeldOf {
+    using type = void;
+};
+template <class X>
+    requires requires { typename X::element_type; }
+struct HeldOf<X> {
+    using type = std::remove_cv_t<std::remove_pointer_t<typename X::element_type>>;
+};
+template <class X>
+    requires(requires { typename X::value_type; } && !requires { typename X::element_type; })
+struct HeldOf<X> {
+    using type = std::remove_cv_t<std::remove_pointer_t<typename X::value_type>>;
+};
+template <class X>
+constexpr bool holdsUnboundClass() {
+    using E = typename HeldOf<X>::type;
+    if constexpr (!std::is_class_v<E> || std::is_same_v<E, X>)
+        return false;
+    else if constexpr (isHolderLike<E>)
+        return holdsUnboundClass<E>();
+    else
+        return !isBound<E>;
+}
+
 // The rule for a normalized type; see the table at the top.  No rule: the
 // first error names what the author most likely left out.
 template <class X>
@@ -158,10 +195,21 @@ struct ConverterImpl {
                   "one output per element");
     static_assert(!holdsBoundClass<X> || alwaysFalse<X>,
                   "the forms of a bound class C are C*, C&, C const&, C, std::vector<C*>, std::vector<C> of a value "
-                  "class, and the shared pointers of a shared class and their vectors: this holder of a bound class "
-                  "has no host conversion");
-    static constexpr bool isClassForm =
-        !isStdPair<X> && !holdsBoundClass<X> && (std::is_class_v<X> || std::is_class_v<std::remove_pointer_t<X>>);
+                  "class, and the shared pointers of a shared class and their vectors (of C itself, not C const): this "
+                  "holder of a bound class has no host conversion");
+    static constexpr bool isHolderForm = !isStdPair<X> && !holdsBoundClass<X> &&
+                                         isHolderLike<std::remove_pointer_t<X>> &&
+                                         !holdsUnboundClass<std::remove_pointer_t<X>>();
+    static_assert(!isHolderForm || alwaysFalse<X>,
+                  "this type has no host conversion; the types that convert are bool, the integers, float, double, "
+                  "char, char const*, std::string, std::u16string, std::vector<std::string>, "
+                  "std::vector<std::u16string>, std::set<std::u16string>, an enumeration with "
+                  "VELK_FACTORY_ENUM_NAMES, zxArrayProxy for a numeric array (any host value), and the forms of a "
+                  "class bound with VELK_FACTORY_BIND_CLASS: C*, C&, C const&, C, std::vector<C*>, std::vector<C> "
+                  "of a value class, the shared pointers of a shared class and their vectors (each where the "
+                  "header of its family is included; velk/factory/factory.hpp includes every family)");
+    static constexpr bool isClassForm = !isStdPair<X> && !holdsBoundClass<X> && !isHolderForm &&
+                                        (std::is_class_v<X> || std::is_class_v<std::remove_pointer_t<X>>);
     static_assert(!isClassForm || alwaysFalse<X>,
                   "declare it with VELK_FACTORY_BIND_CLASS(Class, \"package.Class\", Policy), at global scope where "
                   "this unit sees it: a class crosses the host boundary only bound (a standard type needs the header "
@@ -169,7 +217,8 @@ struct ConverterImpl {
     static_assert(!std::is_enum_v<X> || alwaysFalse<X>,
                   "name the values of this enumeration with VELK_FACTORY_ENUM_NAMES(Enum, toName, fromName) and "
                   "include velk/factory/convert_text.hpp");
-    static_assert(isStdPair<X> || holdsBoundClass<X> || isClassForm || std::is_enum_v<X> || alwaysFalse<X>,
+    static_assert(isStdPair<X> || holdsBoundClass<X> || isHolderForm || isClassForm || std::is_enum_v<X> ||
+                      alwaysFalse<X>,
                   "no host conversion is defined for this native type (is the header of its converter family, "
                   "velk/factory/convert_*.hpp, included?)");
 };
