@@ -25,65 +25,47 @@ bool isMapped(char const* path) {
     return handle != nullptr;
 }
 
-// What both modules answer in the current VVM, where both are initialized:
-// the greeting of a Greeter of the example and a text of the module.
-struct Answers {
-    std::string greeting;  // greeter.Greeter('Ann').greet('Bob')
-    std::string name;      // its property "name"
-    std::string module;    // velk_factory.SomeTestMethod()
-};
-
-Answers answersSideBySide() {
+// Uses both modules in the current VVM, where both are initialized: a
+// Greeter of the example (whose text results begin with prefix), an Adder and
+// a text of the module, a Prop made and released.
+void expectBothAnswer(std::string const& prefix) {
     Value const greeter = rt().construct("greeter.Greeter", {Value::chars("Ann")}).outputs.at(0);
     Value const adder = rt().construct("velk_factory.Adder", {Value::number(2), Value::number(3)}).outputs.at(0);
-    Answers answers{rt().callMethod(greeter, "greet", {Value::chars("Bob")}).outputs.at(0).text(),
-                    rt().getProperty(greeter, "name").text(),
-                    rt().callFunction("velk_factory", "SomeTestMethod", {}).outputs.at(0).text()};
+    EXPECT_EQ(rt().callMethod(greeter, "greet", {Value::chars("Bob")}).outputs.at(0).text(), prefix + "Ann greets Bob");
+    EXPECT_EQ(rt().getProperty(greeter, "name").text(), prefix + "Ann");
+    EXPECT_EQ(rt().callFunction("velk_factory", "SomeTestMethod", {}).outputs.at(0).text(), "correct answer");
     EXPECT_EQ(rt().callMethod(adder, "getSum", {}).outputs.at(0).toInt64(), 5);
-    return answers;
+    EXPECT_TRUE(rt().construct("velk_factory.Prop", {}).outputs.at(0));
 }
 
-// In a VVM of its own, which goes before the test ends: the example module
-// is initialized beside the module there.
-class TwoModulesTest : public ModuleTest {
-protected:
-    // Runs use in a new VVM where both modules are initialized, then
-    // terminates the example and tears the VVM down.
-    template <class Use>
-    void inVvmWithBoth(char const* example, Use&& use) {
-        int const previous = rt().currentVvm();
-        int const both = rt().createVvm();
-        rt().switchVvm(both);
-        rt().initializeModule();
-        rt().initializeModule(example);
-        ASSERT_NE(rt().findPackage("greeter"), nullptr);
-        ASSERT_NE(rt().findPackage("velk_factory"), nullptr);
-        use();
-        rt().terminateModule(example);
-        EXPECT_EQ(rt().findPackage("greeter"), nullptr);
-        rt().switchVvm(previous);
-        rt().destroyVvm(both);
-    }
-};
+// Loads the example module of path beside the module, uses both in a VVM of
+// their own, then terminates the example, tears that VVM down and unloads it.
+void useBesideTheModuleThenUnload(char const* example, std::string const& prefix) {
+    // Loaded after the module: its static initializer installs its registry's
+    // operations into the base library over the module's.
+    rt().loadModule(example);
+    int const previous = rt().currentVvm();
+    int const both = rt().createVvm();
+    rt().switchVvm(both);
+    rt().initializeModule();
+    rt().initializeModule(example);
+    ASSERT_NE(rt().findPackage("greeter"), nullptr);
+    expectBothAnswer(prefix);
+    rt().terminateModule(example);
+    EXPECT_EQ(rt().findPackage("greeter"), nullptr);
+    rt().switchVvm(previous);
+    rt().destroyVvm(both);
+    rt().unloadModule(example);
+    EXPECT_FALSE(isMapped(example)) << "the example module stays loaded: the test shows nothing";
+}
+
+using TwoModulesTest = ModuleTest;
 
 TEST_F(TwoModulesTest, AModuleThatGoesLeavesTheModuleLoadedBeforeItWorking) {
     rt().initializeModule();
     Value kept = rt().construct("velk_factory.Prop", {}).outputs.at(0);
     auto const* keptObject = static_cast<velk::factory::full::Wrappable const*>(kept.nativePointer("velk_factory.Prop"));
-
-    // Loaded after the module: its static initializer installs its registry's
-    // operations into the base library over the module's.
-    rt().loadModule(VELK_OTHER_GREETER_PATH);
-    inVvmWithBoth(VELK_OTHER_GREETER_PATH, [] {
-        Answers const answers = answersSideBySide();
-        EXPECT_EQ(answers.greeting, "Ann greets Bob");
-        EXPECT_EQ(answers.name, "Ann");
-        EXPECT_EQ(answers.module, "correct answer");
-        Value const prop = rt().construct("velk_factory.Prop", {}).outputs.at(0);
-        EXPECT_TRUE(prop);
-    });
-    rt().unloadModule(VELK_OTHER_GREETER_PATH);
-    ASSERT_FALSE(isMapped(VELK_OTHER_GREETER_PATH)) << "the example module stays loaded: the test shows nothing";
+    useBesideTheModuleThenUnload(VELK_OTHER_GREETER_PATH, "");
 
     // The module's objects live on: the base library calls the module's own
     // operations again, on the registry that still binds them.
@@ -99,14 +81,7 @@ TEST_F(TwoModulesTest, AModuleThatGoesLeavesTheModuleLoadedBeforeItWorking) {
 }
 
 TEST_F(TwoModulesTest, AModuleOfAChangedFrameworkFunctionRunsItsOwn) {
-    rt().loadModule(VELK_OTHER_GREETER_V2_PATH);
-    inVvmWithBoth(VELK_OTHER_GREETER_V2_PATH, [] {
-        Answers const answers = answersSideBySide();
-        EXPECT_EQ(answers.greeting, "v2:Ann greets Bob");
-        EXPECT_EQ(answers.name, "v2:Ann");
-        EXPECT_EQ(answers.module, "correct answer");
-    });
-    rt().unloadModule(VELK_OTHER_GREETER_V2_PATH);
+    useBesideTheModuleThenUnload(VELK_OTHER_GREETER_V2_PATH, "v2:");
 }
 
 // The changed copy loaded before the module: the module, loaded second, runs
@@ -120,9 +95,7 @@ TEST_F(ChangedModuleFirstTest, TheModuleLoadedSecondRunsItsOwnFunction) {
     rt().loadModule(VELK_MODULE_PATH);
     rt().initializeModule(VELK_MODULE_PATH);
     rt().initializeModule(VELK_OTHER_GREETER_V2_PATH);
-    Answers const answers = answersSideBySide();
-    EXPECT_EQ(answers.greeting, "v2:Ann greets Bob");
-    EXPECT_EQ(answers.module, "correct answer");
+    expectBothAnswer("v2:");
 }
 
 }  // namespace
