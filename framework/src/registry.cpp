@@ -357,12 +357,19 @@ bool BindingRegistry::retract(Wrappable* object) { return basic::BindingRegistry
 namespace {
 
 // At load: every full::Wrappable that dies, in any module, is detached from
-// this module's registry through the framework's base library.
+// the registry through the framework's base library, which calls the
+// operations of the module installed last.  At unload the module takes its
+// own back (whether or not they are in effect), so that the base library
+// never calls into a module that is gone: the operations of the modules that
+// stay work on the same per-VVM registry.
 struct InstallRegistryOperations {
     InstallRegistryOperations() {
-        full::setRetract(std::function<bool(full::Wrappable*)>(&full::BindingRegistry::retract));
-        full::setContains(std::function<bool(full::Wrappable const*)>(&full::BindingRegistry::contains));
+        full::installOperations(this, std::function<bool(full::Wrappable*)>(&full::BindingRegistry::retract),
+                                std::function<bool(full::Wrappable const*)>(&full::BindingRegistry::contains));
     }
+    ~InstallRegistryOperations() { full::withdrawOperations(this); }
+    InstallRegistryOperations(InstallRegistryOperations const&) = delete;
+    InstallRegistryOperations& operator=(InstallRegistryOperations const&) = delete;
 };
 InstallRegistryOperations const installRegistryOperations;
 

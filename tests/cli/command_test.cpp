@@ -84,6 +84,21 @@ TEST(VelkHostCommand, UsageErrorsAndUnreadableFilesExitWithTwo) {
     EXPECT_EQ(velkHost("--module /nonexistent/libnothing.so " + good.path()).status, 2);
 }
 
+// velk-host loads one module: a second --module, the same path or another,
+// is a usage error, and nothing is loaded, described or run.
+TEST(VelkHostCommand, ASecondModuleIsAUsageError) {
+    Script const script("two_modules.vh", "velk_factory.SomeTestMethod()\n");
+    std::string const module = std::string("--module ") + VELK_MODULE_PATH + " ";
+    std::string const other = std::string("--module ") + VELK_SLIPPED_GREETER_PATH + " ";
+    for (std::string const& arguments : {module + module + script.path(), module + other + script.path(),
+                                         module + "--describe " + other, other + module + "--describe"}) {
+        Result const r = velkHost(arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_EQ(r.output, "") << arguments;
+    }
+    EXPECT_NE(velkHost("--help").output.find("a second --module is a usage"), std::string::npos);
+}
+
 // --describe runs no script: with a file, in either order, it is a usage
 // error, and neither describes nor runs anything.
 TEST(VelkHostCommand, DescribeWithAScriptIsAUsageError) {

@@ -68,4 +68,42 @@ TEST_F(Bases, RetractNeverLetsAnExceptionOut) {
     EXPECT_EQ(depth, 3);
 }
 
+// Modules install their operations at load and withdraw them at unload, in
+// any order: the latest installation still there is in effect.
+TEST_F(Bases, TheLatestInstallationStillThereIsInEffect) {
+    int const owners[3] = {};  // three modules
+    auto install = [&](int m) {
+        full::installOperations(&owners[m], [m](full::Wrappable*) { return m == 0; },
+                                [m](full::Wrappable const*) { return m == 1; });
+    };
+    // The module whose operations answer, -1 for those set without an owner.
+    auto inEffect = [&] {
+        full::Wrappable* const w = object(0);
+        return full::retract(w) ? 0 : full::contains(w) ? 1 : full::installedRetract() ? 2 : -1;
+    };
+    // m >= 0 installs module m, ~m withdraws it; then `effect` is in effect.
+    struct Step {
+        int module;
+        int effect;
+    };
+    static constexpr Step steps[] = {
+        {0, 0}, {1, 1}, {2, 2},  // each loaded module's are in effect after its load
+        {~1, 2},                 // a module loaded in between goes: the last one's stay
+        {1, 1},                  // it comes again
+        {0, 0},                  // installing again under an owner replaces its installation
+        {~0, 1}, {~1, 2},        // the ones installed before come back, in order
+        {~2, -1},                // all gone: those the fixture set (none) are in effect again
+        {~2, -1},                // withdrawing what is not there changes nothing
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.module);
+        if (step.module >= 0) {
+            install(step.module);
+        } else {
+            full::withdrawOperations(&owners[~step.module]);
+        }
+        EXPECT_EQ(inEffect(), step.effect);
+    }
+}
+
 }  // namespace

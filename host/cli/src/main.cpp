@@ -23,8 +23,9 @@ char const kUsage[] =
     "\n"
     "  FILE...          run each script (none: read stdin, prompting on a terminal)\n"
     "\n"
-    "  --module PATH    the module to load\n"
-    "                   (default: ../lib/libvelk_factory.so relative to the program)\n"
+    "  --module PATH    the module to load, one only: a second --module is a usage\n"
+    "                   error (default: ../lib/libvelk_factory.so relative to the\n"
+    "                   program)\n"
     "  --describe [NAME]\n"
     "                   load the module, initialize a VVM and print what it\n"
     "                   registered (everything, or one package, namespace or class);\n"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--module") {
             if (++i >= argc) return usageError("--module needs a path");
+            if (!module.empty()) return usageError("--module is given twice ('" + module + "', '" + argv[i] + "')");
             module = argv[i];
         } else if (arg == "--describe") {
             describe = true;

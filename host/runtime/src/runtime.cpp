@@ -25,8 +25,7 @@ namespace {
 
 struct Modules {
     std::mutex mutex;
-    std::vector<std::pair<std::string, void*>> loaded;  // never closed
-    bool atexitRegistered = false;
+    std::vector<std::pair<std::string, void*>> loaded;  // in order of loading
 };
 
 Modules& modules() {
@@ -45,6 +44,22 @@ EntryPoint entryPoint(char const* name) {
     for (auto const& [path, handle] : modules().loaded)
         if (void* sym = dlsym(handle, name)) return reinterpret_cast<EntryPoint>(sym);
     throw rt::hostError("NoEntryPoint", std::string("No loaded module exports '") + name + "'.");
+}
+
+// The loaded module of the path (the caller holds the lock).
+auto loadedModule(Modules& m, std::string const& path) {
+    auto const found = std::find_if(m.loaded.begin(), m.loaded.end(), [&](auto const& e) { return e.first == path; });
+    if (found == m.loaded.end()) throw rt::hostError("NotLoaded", "No module is loaded from '" + path + "'.");
+    return found;
+}
+
+// The entry point of the module loaded from path: every module exports the
+// same names, each found in its own library.
+EntryPoint entryPoint(std::string const& path, char const* name) {
+    std::lock_guard lock(modules().mutex);
+    void* const handle = loadedModule(modules(), path)->second;
+    if (void* sym = dlsym(handle, name)) return reinterpret_cast<EntryPoint>(sym);
+    throw rt::hostError("NoEntryPoint", "The module '" + path + "' does not export '" + name + "'.");
 }
 
 }  // namespace
@@ -111,9 +126,24 @@ void Runtime::loadModule(std::string const& path) {
     }
     std::lock_guard lock(m.mutex);
     m.loaded.emplace_back(path, handle);
-    if (!m.atexitRegistered) {
-        m.atexitRegistered = true;
-        std::atexit(tearDownAtExit);  // after the module's statics: runs before their destructors
+    // After this module's statics: runs before their destructors (at the
+    // first run every VVM goes; later runs find none).
+    std::atexit(tearDownAtExit);
+}
+
+void Runtime::unloadModule(std::string const& path) {
+    Modules& m = modules();
+    void* handle = nullptr;
+    {
+        std::lock_guard lock(m.mutex);
+        auto const found = loadedModule(m, path);
+        handle = found->second;
+        m.loaded.erase(found);
+    }
+    // Static destructors run here, outside the lock.
+    if (dlclose(handle) != 0) {
+        char const* why = dlerror();
+        throw rt::hostError("UnloadFailed", "Cannot unload '" + path + "': " + (why ? why : "unknown error"));
     }
 }
 
@@ -145,6 +175,14 @@ void Runtime::initializeModule() {
 }
 
 void Runtime::terminateModule() { entryPoint("VPTerminate_velk_factory")(); }
+
+void Runtime::initializeModule(std::string const& path) {
+    EntryPoint const init = entryPoint(path, "VPInitialize_velk_factory");
+    init();
+    fillPendingNamespaces(vvm::objects());
+}
+
+void Runtime::terminateModule(std::string const& path) { entryPoint(path, "VPTerminate_velk_factory")(); }
 
 velk::COSPackage* Runtime::findPackage(std::string const& name) {
     return rt::namespaceNamed(rt::filledObjects(), name);

@@ -41,7 +41,9 @@ void destroyRecord(void* record) noexcept {
 
 // The storage's id for Key, asked once per process.  It depends on the key
 // alone, so that every library that names a key the framework exports
-// (VELK_FACTORY_API) shares one id with the framework.
+// (VELK_FACTORY_API) shares one id with the framework: the one definition the
+// dynamic linker binds for every module and program (framework/shared.list),
+// while each module binds the rest of its framework to itself.
 template <class Key>
 struct VELK_FACTORY_API PerVvmId {
     static std::uint64_t get() {

@@ -165,6 +165,12 @@ public:
 
     // Loads the module (once per path) and runs its static initializers.
     void loadModule(std::string const& path);
+    // Unloads the module loaded from path (its static destructors run); a path
+    // not loaded is refused ("NotLoaded").  The host unloads a module only once
+    // nothing of it is left in a VVM: it is terminated, and every VVM it was
+    // initialized in is torn down (their records and descriptors are its
+    // objects).
+    void unloadModule(std::string const& path);
     // The module built beside the running program (lib/libvelk_factory.so).
     static std::string defaultModulePath();
 
@@ -180,9 +186,12 @@ public:
     void setUsingUSM(bool using_);
     std::vector<int> vvms() const;    // the VVMs that exist, in order of creation
 
-    // Module entry points (current VVM).
+    // Module entry points (current VVM): those of the module loaded first, or
+    // of the module loaded from path.
     void initializeModule();   // VPInitialize_velk_factory
     void terminateModule();    // VPTerminate_velk_factory
+    void initializeModule(std::string const& path);
+    void terminateModule(std::string const& path);
 
     // Lookup (current VVM).  Namespaces are filled on first use.
     velk::COSPackage* findPackage(std::string const& name);
