@@ -164,9 +164,9 @@ TEST(VelkHostCommand, ClearAndTheEndReleaseLongSharedChains) {
     }
 }
 
-// A name that finds nothing to call is refused before its arguments run: no
-// argument writes to the console, none makes an object (a fresh process
-// numbers its objects from 1).
+// A name that finds nothing to call, or a target the call refuses, is
+// refused before its arguments run: no argument writes to the console, none
+// makes an object (a fresh process numbers its objects from 1).
 TEST(VelkHostCommand, ANameThatFindsNothingToCallIsRefusedBeforeItsArguments) {
     struct Case {
         char const* what;
@@ -185,6 +185,15 @@ TEST(VelkHostCommand, ANameThatFindsNothingToCallIsRefusedBeforeItsArguments) {
          "b = <velk_factory.Adder #1>\n"},
         {"a package function", "velk_factory.nosuch(velk_factory.testPkgStuff())\n",
          "error: velk-host:undefined: package 'velk_factory' has no class 'nosuch'\n"},
+        {"a target of another VVM",
+         "vvm 5\ng = velk_factory.Adder(int32(1));\nvvm 6\ng.getSum(velk_factory.Container())\nb = velk_factory.Adder()\n",
+         "error: VELK:host:ForeignObject: The method 'getSum': the object belongs to another VVM.\n"
+         "b = <velk_factory.Adder #2>\n"},
+        {"a target deleted natively",
+         "c = velk_factory.Container();\ni = c.find(uint64(2));\nc.scuttle(uint64(2));\n"
+         "i.getName(velk_factory.Container())\nb = velk_factory.Adder()\n",
+         "error: VELK:host:InvalidObject: The method 'getName': the object is not valid (deleted or detached).\n"
+         "b = <velk_factory.Adder #3>\n"},
     };
     for (Case const& c : cases) {
         Result const r = velkHost(Script("nothing_to_call.vh", c.script).path());
