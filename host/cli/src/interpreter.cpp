@@ -114,39 +114,19 @@ void checkCount(std::string const& fn, std::size_t given, std::size_t n) {
                                            std::to_string(given));
 }
 
-// Lookups that answer "no" instead of throwing.
+// Lookups: "not found" is false (or null); any other error reaches the
+// script, which sees the module's error rather than a name missing (a class
+// whose initialization failed answers with that failure each time it is
+// named, a namespace whose fill failed once, a descriptor that throws).
 bool hasProperty(Value const& object, std::string const& name) {
-    try {
-        return Runtime::instance().findProperty(object, name) != nullptr;
-    } catch (...) {
-        return false;
-    }
+    return Runtime::instance().findProperty(object, name) != nullptr;
 }
-// No bound when the VVM cannot say (its namespaces failed to fill).
-std::size_t longestHostName() {
-    try {
-        return Runtime::instance().longestName();
-    } catch (...) {
-        return std::numeric_limits<std::size_t>::max();
-    }
-}
-// A class whose initialization failed answers with that failure, each time
-// it is named: the script sees the module's error, not a class missing.
+std::size_t longestHostName() { return Runtime::instance().longestName(); }
 bool hasClass(std::string const& id) { return Runtime::instance().findClass(id) != nullptr; }
-bool hasPackage(std::string const& name) {
-    try {
-        return Runtime::instance().findPackage(name) != nullptr;
-    } catch (...) {
-        return false;
-    }
-}
+bool hasPackage(std::string const& name) { return Runtime::instance().findPackage(name) != nullptr; }
 bool hasFunction(std::string const& package, std::string const& name) {
-    try {
-        Runtime& rt = Runtime::instance();
-        return rt.findPackage(package) && !rt.findFunctions(package, name).empty();
-    } catch (...) {
-        return false;
-    }
+    Runtime& rt = Runtime::instance();
+    return rt.findPackage(package) && !rt.findFunctions(package, name).empty();
 }
 
 // The first of the values; `what` names their expression when there is none.
