@@ -198,6 +198,29 @@ TEST(VelkHostCommand, ClearAndTheEndReleaseLongSharedChains) {
     }
 }
 
+// Objects of the shared families linked into a cycle stay until the process
+// ends, as docs/samples.md keeps them on purpose: the sanitizer build's leak
+// check (tests/lsan.supp) lets velk-host end without a report.
+TEST(VelkHostCommand, SharedObjectsKeptByACycleEndWithoutALeakReport) {
+    struct Case {
+        char const* what;
+        char const* script;
+    } const cases[] = {
+        {"two objects, each the other's child",
+         "a = velk_factory.SharedBase();\nb = velk_factory.SharedBase();\na.child = b;\nb.child = a;\nclear\n"},
+        {"an object among its own children, std family",
+         "a = velk_factory.StdSharedBase();\na.children = a;\nclear\n"},
+        {"a clone and its original", "a = velk_factory.SharedBase();\nb = a.clone();\na.child = b;\nb.child = a;\n"},
+        {"derived objects", "a = velk_factory.StdSharedDerived();\nb = velk_factory.StdSharedDerived();\n"
+                            "a.child = b;\nb.child = a;\nclear\n"},
+    };
+    for (Case const& c : cases) {
+        Result const r = velkHost(Script("shared_cycle.vh", std::string(c.script) + "1\n").path());
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.output, "1\n") << c.what;
+    }
+}
+
 // A name that finds nothing to call, or a target the call refuses, is
 // refused before its arguments run: no argument writes to the console, none
 // makes an object (a fresh process numbers its objects from 1).
