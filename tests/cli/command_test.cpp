@@ -35,8 +35,8 @@ Result velkHost(std::string const& arguments, std::string const& input = "", std
                 bool errorsToo = false) {
     std::string const stdinFile = uniquePath("stdin.txt");
     std::ofstream(stdinFile) << input;
-    std::string const command = (directory.empty() ? "" : "cd '" + directory + "' && ") + VELK_HOST_PATH + " " + arguments +
-                                " < " + stdinFile + (errorsToo ? " 2>&1" : " 2>/dev/null");
+    std::string const command = (directory.empty() ? "" : "cd '" + directory + "' && ") + VELK_HOST_PATH + " " +
+                                arguments + " < " + stdinFile + (errorsToo ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, ""};
     std::string output;

@@ -216,8 +216,8 @@ TEST_F(RegisteredMembersTest, PropertiesOfAnUnconstructedObjectRaiseNullSelf) {
 std::optional<velk::COSValue> numberSlot(std::string const& type, Value const& value) {
     namespace zx = velk_host::zx;
     std::uint32_t const cls = zx::classId(value.get());
-    if (!((cls >= zxDOUBLE_CLASS && cls <= zxUINT64_CLASS) || cls == zxLOGICAL_CLASS) || zx::numberOfElements(value.get()) != 1)
-        return std::nullopt;
+    bool const numeric = (cls >= zxDOUBLE_CLASS && cls <= zxUINT64_CLASS) || cls == zxLOGICAL_CLASS;
+    if (!numeric || zx::numberOfElements(value.get()) != 1) return std::nullopt;
     double const d = zx::numericElement(value.get(), 0);
     if (type == "double scalar" || type == "single scalar") return velk::COSValue::from<double>(d);
     if (type == "logical scalar") return velk::COSValue::from<std::uint64_t>(d != 0);
@@ -329,13 +329,15 @@ TEST_F(RegisteredMembersTest, OutputCountsZeroAndMinusOne) {
             } else if (m->isStatic()) {
                 std::vector<Value> const inputs = inputsFor(member, m, 0, Objects::made);
                 expectOutputCounts(
-                    member, outputCount(m), [&](auto options) { return rt().callStatic(c.id, m->getName(), inputs, options); },
+                    member, outputCount(m),
+                    [&](auto options) { return rt().callStatic(c.id, m->getName(), inputs, options); },
                     [&] { return callRawForMinusOne(m, nullptr, inputs); });
             } else if (objectInputs) {
                 std::vector<Value> const inputs = inputsFor(member, m, 1, Objects::made);
                 auto const object = [&] { return rt().construct(c.id, *objectInputs).outputs.at(0); };
                 expectOutputCounts(
-                    member, outputCount(m), [&](auto options) { return rt().callMethod(object(), m->getName(), inputs, options); },
+                    member, outputCount(m),
+                    [&](auto options) { return rt().callMethod(object(), m->getName(), inputs, options); },
                     [&] {
                         Value const target = object();
                         return callRawForMinusOne(m, &target, inputs);

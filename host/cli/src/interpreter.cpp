@@ -215,7 +215,8 @@ void Interpreter::execute(Statement const& s) {
         Value const object = value(*s.target->base);
         Value const v = value(*s.value);
         if (!isObjects(object.get()))
-            throw ScriptError("type", textInError("." + s.target->text + " =") + " needs an object, not " + kindOf(object.get()));
+            throw ScriptError("type",
+                              textInError("." + s.target->text + " =") + " needs an object, not " + kindOf(object.get()));
         runtime().setProperty(object, s.target->text, v);
         return;
     }

@@ -53,7 +53,8 @@ std::vector<Token> tokenize(std::string const& line) {
                 while (k < n && isDigit(line[k])) ++k;
                 j = k;
             }
-            if (j < n && isIdentChar(line[j])) fail(column, "malformed number " + textInError(line.substr(i, j + 1 - i)));
+            if (j < n && isIdentChar(line[j]))
+                fail(column, "malformed number " + textInError(line.substr(i, j + 1 - i)));
             t.kind = Tok::Number;
             t.text = line.substr(i, j - i);
             auto const r = std::from_chars(line.data() + i, line.data() + j, t.number);

@@ -39,15 +39,15 @@ char const kUsage[] =
 // What follows --describe is its NAME when it is a dotted name (pkg.Class)
 // and no file has that path; anything else is a script FILE.
 bool isName(std::string const& arg) {
-    bool start = true;
+    bool start = true;  // at the start of a part
     for (char const c : arg) {
-        if (c == '.' && !start) {
+        unsigned char const u = static_cast<unsigned char>(c);
+        if (c == '.' && !start)
             start = true;
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (!start && std::isdigit(static_cast<unsigned char>(c)))) {
+        else if (std::isalpha(u) || c == '_' || (!start && std::isdigit(u)))
             start = false;
-        } else {
+        else
             return false;
-        }
     }
     return !start && access(arg.c_str(), F_OK) != 0;
 }
