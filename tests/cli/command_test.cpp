@@ -132,7 +132,7 @@ TEST(VelkHostCommand, AModuleThatCannotBeLoadedExitsWithTwo) {
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.output.substr(0, c.error.size()), c.error) << c.name;
     }
-    EXPECT_NE(velkHost("--help").output.find("2 a usage\nerror, a file that cannot be read or a module that cannot be loaded"),
+    EXPECT_NE(velkHost("--help").output.find("2 a usage error, an unreadable file\n  or a module that cannot be loaded"),
               std::string::npos);
 }
 

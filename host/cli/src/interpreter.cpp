@@ -584,7 +584,9 @@ Values: 3 -2.5 1e16 Inf NaN true false 'chars' "string" [1, 2; 3, 4] [] {a, b}
 Names: pkg.Class(ARGS) constructs, pkg.Class.method(ARGS) static, pkg.fn(ARGS),
   TopClass(ARGS), pkg.Inner.Class(ARGS); obj.method(ARGS); obj.name is the
   property, else the method without arguments; chains: c.find(2).getName()
-Errors: "error: IDENTIFIER: TEXT", the script goes on (exit status: above).
+Errors: "error: IDENTIFIER: TEXT", the script goes on.  Exit status: 0 no error,
+  1 a statement or the description failed, 2 a usage error, an unreadable file
+  or a module that cannot be loaded.
 )";
 }
 

@@ -31,10 +31,7 @@ char const kUsage[] =
     "                   registered (everything, or one package, namespace or class);\n"
     "                   NAME is a dotted name (pkg.Class) that is not the path of a\n"
     "                   file; with a FILE too it is a usage error\n"
-    "  --help           print this text\n"
-    "\n"
-    "Exit status: 0 no error, 1 a statement or the description failed, 2 a usage\n"
-    "error, a file that cannot be read or a module that cannot be loaded.\n";
+    "  --help           print this text\n";
 
 // What follows --describe is its NAME when it is a dotted name (pkg.Class)
 // and no file has that path; anything else is a script FILE.
