@@ -15,7 +15,7 @@ namespace {
 
 struct Result {
     int status;
-    std::string output;  // standard output only
+    std::string output;  // standard output, then standard error when asked for
 };
 
 // Every file gets a name of its own (ctest runs these tests in parallel
@@ -28,10 +28,15 @@ std::string uniquePath(std::string const& name) {
            std::to_string(++counter) + "_" + name;
 }
 
-Result velkHost(std::string const& arguments, std::string const& input = "") {
+// velk-host run with `arguments` and `input` on standard input; in
+// `directory` when one is given, with standard error after standard output
+// when `errorsToo` is set.
+Result velkHost(std::string const& arguments, std::string const& input = "", std::string const& directory = "",
+                bool errorsToo = false) {
     std::string const stdinFile = uniquePath("stdin.txt");
     std::ofstream(stdinFile) << input;
-    std::string const command = std::string(VELK_HOST_PATH) + " " + arguments + " < " + stdinFile + " 2>/dev/null";
+    std::string const command = (directory.empty() ? "" : "cd '" + directory + "' && ") + VELK_HOST_PATH + " " +
+                                arguments + " < " + stdinFile + (errorsToo ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, ""};
     std::string output;
@@ -107,14 +112,43 @@ TEST(VelkHostCommand, DescribeWithAScriptIsAUsageError) {
         char const* name;
         std::string arguments;
     };
+    // A file name that reads as a dotted name (pkg.vh) is still a file.
+    std::string const dotted = std::filesystem::path(script.path()).filename().string();
     for (Case const& c : {Case{"the file first", script.path() + " --describe"},
                           Case{"the file after a name", "--describe velk_factory.Adder " + script.path()},
-                          Case{"the file first, a name after", script.path() + " --describe velk_factory.Adder"}}) {
-        Result const r = velkHost(c.arguments);
+                          Case{"the file first, a name after", script.path() + " --describe velk_factory.Adder"},
+                          Case{"the file right after --describe", "--describe " + script.path()},
+                          Case{"a file whose name is a dotted name", "--describe " + dotted}}) {
+        Result const r = velkHost(c.arguments, "", VELK_TEST_SCRATCH_DIR);
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.output, "") << c.name;
     }
     EXPECT_NE(velkHost("--help").output.find("with a FILE too it is a usage error"), std::string::npos);
+}
+
+// A module that cannot be loaded ends either form with 2 and the host's error;
+// a description that fails, with 1.  --help says so.
+TEST(VelkHostCommand, AModuleThatCannotBeLoadedExitsWithTwo) {
+    Script const script("unloadable_module.vh", "1\n");
+    std::string const unloadable = "velk-host: error: VELK:host:LoadFailed: Cannot load '/nonexistent/libnothing.so': ";
+    struct Case {
+        char const* name;
+        std::string arguments;
+        int status;
+        std::string error;
+    };
+    for (Case const& c :
+         {Case{"a script", "--module /nonexistent/libnothing.so " + script.path(), 2, unloadable},
+          Case{"a description", "--module /nonexistent/libnothing.so --describe", 2, unloadable},
+          Case{"a description of a name", "--module /nonexistent/libnothing.so --describe velk_factory", 2, unloadable},
+          Case{"a name that is not there", "--describe velk_factory.Nope", 1,
+               "velk-host: error: VELK:host:UnknownName: There is no package, namespace or class 'velk_factory.Nope'.\n"}}) {
+        Result const r = velkHost(c.arguments, "", "", true);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.output.substr(0, c.error.size()), c.error) << c.name;
+    }
+    EXPECT_NE(velkHost("--help").output.find("2 a usage error, an unreadable file\n  or a module that cannot be loaded"),
+              std::string::npos);
 }
 
 TEST(VelkHostCommand, HelpDocumentsTheLanguage) {
@@ -179,9 +213,32 @@ TEST(VelkHostCommand, ClearAndTheEndReleaseLongSharedChains) {
     }
 }
 
-// A name that finds nothing to call is refused before its arguments run: no
-// argument writes to the console, none makes an object (a fresh process
-// numbers its objects from 1).
+// Objects of the shared families linked into a cycle stay until the process
+// ends, as docs/samples.md keeps them on purpose: the sanitizer build's leak
+// check (tests/lsan.supp) lets velk-host end without a report.
+TEST(VelkHostCommand, SharedObjectsKeptByACycleEndWithoutALeakReport) {
+    struct Case {
+        char const* what;
+        char const* script;
+    } const cases[] = {
+        {"two objects, each the other's child",
+         "a = velk_factory.SharedBase();\nb = velk_factory.SharedBase();\na.child = b;\nb.child = a;\nclear\n"},
+        {"an object among its own children, std family",
+         "a = velk_factory.StdSharedBase();\na.children = a;\nclear\n"},
+        {"a clone and its original", "a = velk_factory.SharedBase();\nb = a.clone();\na.child = b;\nb.child = a;\n"},
+        {"derived objects", "a = velk_factory.StdSharedDerived();\nb = velk_factory.StdSharedDerived();\n"
+                            "a.child = b;\nb.child = a;\nclear\n"},
+    };
+    for (Case const& c : cases) {
+        Result const r = velkHost(Script("shared_cycle.vh", std::string(c.script) + "1\n").path());
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.output, "1\n") << c.what;
+    }
+}
+
+// A name that finds nothing to call, or a target the call refuses, is
+// refused before its arguments run: no argument writes to the console, none
+// makes an object (a fresh process numbers its objects from 1).
 TEST(VelkHostCommand, ANameThatFindsNothingToCallIsRefusedBeforeItsArguments) {
     struct Case {
         char const* what;
@@ -200,6 +257,15 @@ TEST(VelkHostCommand, ANameThatFindsNothingToCallIsRefusedBeforeItsArguments) {
          "b = <velk_factory.Adder #1>\n"},
         {"a package function", "velk_factory.nosuch(velk_factory.testPkgStuff())\n",
          "error: velk-host:undefined: package 'velk_factory' has no class 'nosuch'\n"},
+        {"a target of another VVM",
+         "vvm 5\ng = velk_factory.Adder(int32(1));\nvvm 6\ng.getSum(velk_factory.Container())\nb = velk_factory.Adder()\n",
+         "error: VELK:host:ForeignObject: The method 'getSum': the object belongs to another VVM.\n"
+         "b = <velk_factory.Adder #2>\n"},
+        {"a target deleted natively",
+         "c = velk_factory.Container();\ni = c.find(uint64(2));\nc.scuttle(uint64(2));\n"
+         "i.getName(velk_factory.Container())\nb = velk_factory.Adder()\n",
+         "error: VELK:host:InvalidObject: The method 'getName': the object is not valid (deleted or detached).\n"
+         "b = <velk_factory.Adder #3>\n"},
     };
     for (Case const& c : cases) {
         Result const r = velkHost(Script("nothing_to_call.vh", c.script).path());

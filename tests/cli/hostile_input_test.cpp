@@ -76,7 +76,9 @@ TEST_F(HostileInput, DottedChainsResolveInOnePass) {
          "velk_factory.Adder" + repeat(".getSum", kLinks) + "\n",
          "error: VELK:host:UnknownMethod: The class 'velk_factory.Adder' has no static method 'getSum'.\n"},
         {"a dotted chain that names nothing",
-         undefined + "\n", "error: velk-host:undefined: '" + undefined + "' is not a variable, class, static method or package function\n"},
+         undefined + "\n",
+         "error: velk-host:undefined: '" + undefined.substr(0, 39) + "... (1x" + std::to_string(undefined.size()) +
+             " char) is not a variable, class, static method or package function\n"},
     });
 }
 
@@ -111,6 +113,36 @@ TEST_F(HostileInput, ARefusedValueIsShownByItsHead) {
         {"a long text as a size", "zeros(1, '" + text + "')\n",
          "error: velk-host:arguments: zeros needs sizes that are whole numbers from 0, not '" + text.substr(0, 39) +
              "... (1x10000000 char)\n"},
+    });
+}
+
+// A name or a text that an error quotes is shown as the display shows it:
+// whole up to a NUL and past it, and by its head when it is long.
+TEST_F(HostileInput, NamesAndTextsInErrorsAreShownAsTheDisplayShowsThem) {
+    std::string const nul(1, '\0');
+    std::string const text(10000000, 'a');
+    std::string const name(1000000, 'b');
+    std::string const digits(1000000, '9');
+    auto head = [](std::string const& s) {
+        return "'" + s.substr(0, 39) + "... (1x" + std::to_string(s.size()) + " char)";
+    };
+    expectTranscripts({
+        {"a class name holding a NUL", "empty('velk_factory.Adder" + nul + "')\n",
+         "error: velk-host:undefined: 'velk_factory.Adder" + nul + "' is not a class\n"},
+        {"a long class name", "empty('" + text + "')\n",
+         "error: velk-host:undefined: " + head(text) + " is not a class\n"},
+        {"a long name", name + "\n",
+         "error: velk-host:undefined: " + head(name) + " is not a variable, class, static method or package function\n"},
+        {"a long name in a package", "velk_factory." + name + "\n",
+         "error: velk-host:undefined: package 'velk_factory' has no class " + head(name) + "\n"},
+        {"a long member of a number", "x = 1;\nx." + name + "\n",
+         "error: velk-host:type: " + head("." + name) + " needs an object, not a 1x1 double\n"},
+        {"a NUL outside a text", "x = 1 " + nul + " 2\n",
+         "error: velk-host:syntax: line 1, column 7: unexpected character '" + nul + "'\n"},
+        {"a long number", "x = " + digits + "\n",
+         "error: velk-host:syntax: line 1, column 5: number out of range " + head(digits) + "\n"},
+        {"a long name where a number belongs", "vvm " + name + "\n",
+         "error: velk-host:syntax: line 1, column 5: vvm needs a VVM number (1, 2, ...), not " + head(name) + "\n"},
     });
 }
 

@@ -1,5 +1,6 @@
 // Displays of host objects and scripts that call into the module.
 #include "display.hpp"
+#include "interpreter.hpp"
 #include "script.hpp"
 
 #include <velk/cos.hpp>
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 namespace velk_host::cli {
 namespace {
@@ -92,6 +95,63 @@ TEST_F(ScriptObjects, ErrorsNumberTheArgumentsAsTheCallerWritesThem) {
         std::ostringstream out;
         EXPECT_EQ(runScript(in, out, "-", false), 1) << c.what;
         EXPECT_EQ(out.str(), std::string("error: ") + c.error + "\n") << c.what;
+    }
+}
+
+// A package function whose name cannot be read while `unreadable` is set.
+class UnnamedFunction : public velk::COSMethodInfo {
+public:
+    static inline bool unreadable = true;
+    char const* getName() const override {
+        if (unreadable) throw std::runtime_error("the function's name cannot be read");
+        return "unnamed";
+    }
+    void invoke(void*, int*, velk::COSValue*, int, velk::COSValue*) override {}
+};
+
+// A namespace whose fill throws (once: at the first lookup after it is
+// added), or that holds an UnnamedFunction.
+class FaultyNamespace : public velk::COSNamespaceInfo {
+public:
+    FaultyNamespace(char const* name, bool fillFails) : name_(name), fillFails_(fillFails) {}
+    char const* getName() const override { return name_; }
+    void initializeNamespace(velk::COSPackage* package) override {
+        if (fillFails_) throw std::runtime_error(std::string(name_) + " failed to fill");
+        package->addFunction(new UnnamedFunction, nullptr, 0);
+    }
+
+private:
+    char const* name_;
+    bool fillFails_;
+};
+
+// A lookup answers "not found" with no; any other error of the module is the
+// statement's error, wherever the lookup that meets it is made.
+TEST_F(ScriptObjects, ALookupThatFailsReportsTheModulesError) {
+    struct Case {
+        char const* what;
+        char const* namespaceName;
+        bool fillFails;
+        char const* statement;
+        std::string error;
+    } const cases[] = {
+        {"the longest name, before a dotted name", "faulty_fill_name", true, "velk_factory.SomeTestMethod()",
+         "error: std::runtime_error: faulty_fill_name failed to fill\n"},
+        {"a property, before a member", "faulty_fill_property", true, "p.Int",
+         "error: std::runtime_error: faulty_fill_property failed to fill\n"},
+        {"a package function", "faulty_function", false, "faulty_function.unnamed(1)",
+         "error: std::runtime_error: the function's name cannot be read\n"},
+    };
+    for (Case const& c : cases) {
+        std::ostringstream out;
+        Interpreter interpreter(out);
+        EXPECT_TRUE(interpreter.runLine("p = velk_factory.Prop();", 1)) << c.what;
+        UnnamedFunction::unreadable = true;
+        velk::COSPackage::addNamespace(new FaultyNamespace(c.namespaceName, c.fillFails));
+        EXPECT_FALSE(interpreter.runLine(c.statement, 2)) << c.what;
+        EXPECT_EQ(out.str(), c.error) << c.what;
+        UnnamedFunction::unreadable = false;
+        velk::COSPackage::removeNamespace(velk::internal::makeInterned(c.namespaceName));
     }
 }
 

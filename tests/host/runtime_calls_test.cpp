@@ -192,8 +192,9 @@ TEST_F(Calls, OverloadChoiceAndRefusals) {
 
 // The count checks a caller runs before it builds a call's arguments: the
 // call's own WrongInputCount error when no overload takes that many, the
-// call's own refusal when the name finds nothing to call, and nothing for
-// any other fault (the call reports those in its order).
+// call's own refusal when the name finds nothing to call or the target holds
+// an invalid object, and nothing for any other fault (the call reports those
+// in its order).
 TEST_F(Calls, ArgumentCountsAreCheckedAgainstTheOverloadsAlone) {
     Value c = circle();
     Value const invalid = circle();
@@ -214,7 +215,8 @@ TEST_F(Calls, ArgumentCountsAreCheckedAgainstTheOverloadsAlone) {
          "UnknownMethod"},
         {"a target that is no object", [&] { host().checkMethodCount(Value::number(1), "pick", 3); },
          [&] { host().callMethod(Value::number(1), "pick", three); }, "NotAnObject"},
-        {"an invalid target is the call's to report", [&] { host().checkMethodCount(invalid, "pick", 3); }, {}},
+        {"an invalid target, as the call refuses it", [&] { host().checkMethodCount(invalid, "pick", 1); },
+         [&] { host().callMethod(invalid, "pick", {Value::number(1)}); }, "InvalidObject"},
         {"an invalid target of an unknown method, as the call reports it", [&] { host().checkMethodCount(invalid, "nothing", 1); },
          [&] { host().callMethod(invalid, "nothing", {Value::number(1)}); }, "InvalidObject"},
         {"a static method", [&] { host().checkStaticCount("t.Circle", "count", 1); },

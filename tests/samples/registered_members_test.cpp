@@ -5,7 +5,9 @@
 //     (an empty object array, a host instance whose constructor never ran)
 //     raises "null_self", after the legacy error path.
 //   - Asked for 0 outputs, a member with results reports 1 and writes it, one
-//     without keeps 0; asked for -1, nothing is written.
+//     without keeps 0; asked for -1, nothing is written (seen in output slots
+//     of the test's own, since the runtime drops what is written past the
+//     count).
 // Members that legitimately differ are listed in the tables below, each with
 // its reason.
 #include "registered_classes.hpp"
@@ -45,6 +47,12 @@ constexpr Exception kThrowsWhenCalled[] = {
 // they are asked for.
 constexpr Exception kWritesAlways[] = {
     {"velk_factory.D handwrapped", "written by hand on VelkMethod with that output rule"},
+};
+
+// Members that write output 0 whatever count they are asked for, and leave
+// a negative count as it is.
+constexpr Exception kWritesOutputZero[] = {
+    {"velk_factory.CppClass foo", "written by hand on the host's method info: its new object always goes to output 0"},
 };
 
 // Properties read and written without the object.
@@ -203,10 +211,67 @@ TEST_F(RegisteredMembersTest, PropertiesOfAnUnconstructedObjectRaiseNullSelf) {
     }
 }
 
+// A numeric scalar input travels by value (a single as a double, a logical
+// as 0 or 1); none for a type or value of another kind.
+std::optional<velk::COSValue> numberSlot(std::string const& type, Value const& value) {
+    namespace zx = velk_host::zx;
+    std::uint32_t const cls = zx::classId(value.get());
+    bool const numeric = (cls >= zxDOUBLE_CLASS && cls <= zxUINT64_CLASS) || cls == zxLOGICAL_CLASS;
+    if (!numeric || zx::numberOfElements(value.get()) != 1) return std::nullopt;
+    double const d = zx::numericElement(value.get(), 0);
+    if (type == "double scalar" || type == "single scalar") return velk::COSValue::from<double>(d);
+    if (type == "logical scalar") return velk::COSValue::from<std::uint64_t>(d != 0);
+    if (type == "int8 scalar") return velk::COSValue::from(static_cast<std::int8_t>(d));
+    if (type == "uint8 scalar") return velk::COSValue::from(static_cast<std::uint8_t>(d));
+    if (type == "int16 scalar") return velk::COSValue::from(static_cast<std::int16_t>(d));
+    if (type == "uint16 scalar") return velk::COSValue::from(static_cast<std::uint16_t>(d));
+    if (type == "int32 scalar") return velk::COSValue::from(static_cast<std::int32_t>(d));
+    if (type == "uint32 scalar") return velk::COSValue::from(static_cast<std::uint32_t>(d));
+    if (type == "int64 scalar") return velk::COSValue::from(static_cast<std::int64_t>(d));
+    if (type == "uint64 scalar") return velk::COSValue::from(static_cast<std::uint64_t>(d));
+    return std::nullopt;
+}
+
+// The input slot the host fills for a value of the type: a number by value
+// for a numeric scalar, what the type's conversion from "any" makes of the
+// value when it has one (an array it makes is kept in `made`, to be freed
+// after the call), else the value's array.
+velk::COSValue slotFor(velk::COSInternedId const& type, Value const& value, std::vector<Value>& made) {
+    if (std::optional<velk::COSValue> const number = numberSlot(type.str(), value)) return *number;
+    velk::COSValue const given = velk::COSValue::fromArray(value.get());
+    if (velk::COSTypeConversion* conversion =
+            velk::COSTypeRepository::getConversion(velk::internal::makeInterned("any"), type)) {
+        velk::COSValue const converted = conversion->convert(given);
+        if (converted.array() && converted.array() != value.get()) made.emplace_back(converted.array());
+        return converted;
+    }
+    return given;
+}
+
+// A raw call of the member asked for -1 outputs, on output slots of its own
+// marked beforehand (one per output of the signature, at least one): the
+// count and every slot as the member left them.
+struct RawMinusOne {
+    int nOut;
+    std::vector<velk::COSValue> out;
+};
+RawMinusOne callRawForMinusOne(velk::COSMethodInfo* m, Value const* object, std::vector<Value> const& inputs) {
+    velk::COSMethodSignature const* sig = m->getMethodSignature();
+    std::vector<Value> made;
+    std::vector<velk::COSValue> in;
+    if (object) in.push_back(velk::COSValue::fromArray(object->get()));
+    for (Value const& input : inputs) in.push_back(slotFor(sig->input(in.size()).type, input, made));
+    RawMinusOne call{-1, std::vector<velk::COSValue>(std::max<std::size_t>(outputCount(m), 1))};
+    for (velk::COSValue& slot : call.out) slot.setRaw(kUntouched);
+    Runtime::invokeRaw(m, &call.nOut, call.out.data(), static_cast<int>(in.size()), in.data());
+    return call;
+}
+
 // One member called with each output count: 0 reports what was written
-// (1 with results, 0 without), -1 writes nothing.
+// (1 with results, 0 without), -1 writes nothing (called raw, `raw`).
 void expectOutputCounts(std::string const& member, std::size_t outputs,
-                        std::function<velk_host::CallResult(velk_host::CallOptions)> const& call) {
+                        std::function<velk_host::CallResult(velk_host::CallOptions)> const& call,
+                        std::function<RawMinusOne()> const& raw) {
     if (listed(kThrowsWhenCalled, member)) return;
     if (listed(kWritesAlways, member)) {
         forMember(member, [&] {
@@ -229,6 +294,17 @@ void expectOutputCounts(std::string const& member, std::size_t outputs,
         velk_host::CallResult const none = call(host_test::outputs(-1));
         EXPECT_EQ(none.nOut, -1);
         EXPECT_TRUE(std::none_of(none.outputs.begin(), none.outputs.end(), [](Value const& v) { return bool(v); }));
+        RawMinusOne const rawNone = raw();
+        EXPECT_EQ(rawNone.nOut, -1);
+        bool const writesZero = listed(kWritesOutputZero, member);
+        for (std::size_t k = 0; k < rawNone.out.size(); ++k) {
+            if (k == 0 && writesZero) {
+                ASSERT_NE(rawNone.out[0].raw(), kUntouched);
+                Value const taken(rawNone.out[0].array());  // released here
+                continue;
+            }
+            EXPECT_EQ(rawNone.out[k].raw(), kUntouched) << "output " << k;
+        }
     });
 }
 
@@ -252,23 +328,30 @@ TEST_F(RegisteredMembersTest, OutputCountsZeroAndMinusOne) {
                 });
             } else if (m->isStatic()) {
                 std::vector<Value> const inputs = inputsFor(member, m, 0, Objects::made);
-                expectOutputCounts(member, outputCount(m),
-                                   [&](auto options) { return rt().callStatic(c.id, m->getName(), inputs, options); });
+                expectOutputCounts(
+                    member, outputCount(m),
+                    [&](auto options) { return rt().callStatic(c.id, m->getName(), inputs, options); },
+                    [&] { return callRawForMinusOne(m, nullptr, inputs); });
             } else if (objectInputs) {
                 std::vector<Value> const inputs = inputsFor(member, m, 1, Objects::made);
-                expectOutputCounts(member, outputCount(m), [&](auto options) {
-                    Value const object = rt().construct(c.id, *objectInputs).outputs.at(0);
-                    return rt().callMethod(object, m->getName(), inputs, options);
-                });
+                auto const object = [&] { return rt().construct(c.id, *objectInputs).outputs.at(0); };
+                expectOutputCounts(
+                    member, outputCount(m),
+                    [&](auto options) { return rt().callMethod(object(), m->getName(), inputs, options); },
+                    [&] {
+                        Value const target = object();
+                        return callRawForMinusOne(m, &target, inputs);
+                    });
             }
         }
     }
     for (auto const& f : registered.functions) {
         std::string const member = f.package + " " + f.function->getName();
         std::vector<Value> const inputs = inputsFor(member, f.function, 0, Objects::made);
-        expectOutputCounts(member, outputCount(f.function), [&](auto options) {
-            return rt().callFunction(f.package, f.function->getName(), inputs, options);
-        });
+        expectOutputCounts(
+            member, outputCount(f.function),
+            [&](auto options) { return rt().callFunction(f.package, f.function->getName(), inputs, options); },
+            [&] { return callRawForMinusOne(f.function, nullptr, inputs); });
     }
 }
 

@@ -171,15 +171,20 @@ std::string displayInError(zxArray const* a) {
     return s + "... (" + sizeText(a) + " " + zxh::className(a) + ")";
 }
 
+std::string textInError(std::string_view utf8) {
+    matrix::from_vopsal const chars(zxh::createCharArray(fl::i18n::to_ustring(utf8)));
+    return displayInError(chars.get());
+}
+
 std::string errorLine(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (foundation::core::except::IException const& e) {
         return "error: " + e.GetIdentifier() + ": " + e.what();
     } catch (ScriptError const& e) {
-        return "error: " + e.identifier() + ": " + e.what();
+        return "error: " + e.identifier() + ": " + e.text();
     } catch (SyntaxError const& e) {
-        return std::string("error: velk-host:syntax: ") + e.what();
+        return "error: velk-host:syntax: " + e.text();
     } catch (std::exception const& e) {
         int status = 0;
         std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),

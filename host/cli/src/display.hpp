@@ -7,18 +7,23 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace velk_host::cli {
 
 // An error of the script itself (a name that does not resolve, a bad index,
-// ...): shown as "error: velk-host:KEY: TEXT".
+// ...): shown as "error: velk-host:KEY: TEXT", the whole text (what() ends
+// at a NUL the text may hold).
 class ScriptError : public std::runtime_error {
 public:
-    ScriptError(std::string key, std::string const& text) : std::runtime_error(text), key_(std::move(key)) {}
+    ScriptError(std::string key, std::string text)
+        : std::runtime_error(text), key_(std::move(key)), text_(std::move(text)) {}
     std::string identifier() const { return "velk-host:" + key_; }
+    std::string const& text() const noexcept { return text_; }
 
 private:
     std::string key_;
+    std::string text_;
 };
 
 // The shortest text that reads back to the same value ("3", "0.1", "1e+16",
@@ -34,6 +39,10 @@ std::string display(zxArray const* a);
 // the value's size and class ("[0, 0, 0, ... (10000x10000 double)").
 constexpr std::size_t kErrorHead = 40;
 std::string displayInError(zxArray const* a);
+// A name or a text that an error quotes, shown as the display shows it as a
+// char array: between single quotes, every character kept (a NUL too),
+// bounded as a refused value is ("'abc...' ... (1x10000000 char)").
+std::string textInError(std::string_view utf8);
 
 // "error: IDENTIFIER: TEXT" for the exception in flight: host exceptions by
 // their identifier and message text, script errors by theirs, any other

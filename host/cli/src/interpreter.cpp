@@ -114,39 +114,19 @@ void checkCount(std::string const& fn, std::size_t given, std::size_t n) {
                                            std::to_string(given));
 }
 
-// Lookups that answer "no" instead of throwing.
+// Lookups: "not found" is false (or null); any other error reaches the
+// script, which sees the module's error rather than a name missing (a class
+// whose initialization failed answers with that failure each time it is
+// named, a namespace whose fill failed once, a descriptor that throws).
 bool hasProperty(Value const& object, std::string const& name) {
-    try {
-        return Runtime::instance().findProperty(object, name) != nullptr;
-    } catch (...) {
-        return false;
-    }
+    return Runtime::instance().findProperty(object, name) != nullptr;
 }
-// No bound when the VVM cannot say (its namespaces failed to fill).
-std::size_t longestHostName() {
-    try {
-        return Runtime::instance().longestName();
-    } catch (...) {
-        return std::numeric_limits<std::size_t>::max();
-    }
-}
-// A class whose initialization failed answers with that failure, each time
-// it is named: the script sees the module's error, not a class missing.
+std::size_t longestHostName() { return Runtime::instance().longestName(); }
 bool hasClass(std::string const& id) { return Runtime::instance().findClass(id) != nullptr; }
-bool hasPackage(std::string const& name) {
-    try {
-        return Runtime::instance().findPackage(name) != nullptr;
-    } catch (...) {
-        return false;
-    }
-}
+bool hasPackage(std::string const& name) { return Runtime::instance().findPackage(name) != nullptr; }
 bool hasFunction(std::string const& package, std::string const& name) {
-    try {
-        Runtime& rt = Runtime::instance();
-        return rt.findPackage(package) && !rt.findFunctions(package, name).empty();
-    } catch (...) {
-        return false;
-    }
+    Runtime& rt = Runtime::instance();
+    return rt.findPackage(package) && !rt.findFunctions(package, name).empty();
 }
 
 // The first of the values; `what` names their expression when there is none.
@@ -159,7 +139,7 @@ Value firstValue(Values const& values, What const& what) {
 // How an expression is named in messages: 'a.b' for a name or a call of one.
 std::string nameOf(Expr const& e) {
     std::string const name = dottedName(e.kind == Expr::Kind::Call ? *e.base : e);
-    return name.empty() ? "the expression" : "'" + name + "'";
+    return name.empty() ? "the expression" : textInError(name);
 }
 
 bool isLink(Expr const& e) {
@@ -189,7 +169,7 @@ bool Interpreter::runLine(std::string const& line, std::uint64_t lineNumber) {
         try {
             s = parseStatement(line);
         } catch (SyntaxError const& e) {
-            throw SyntaxError("line " + std::to_string(lineNumber) + ", " + e.what());
+            throw SyntaxError("line " + std::to_string(lineNumber) + ", " + e.text());
         }
         execute(s);
     } catch (...) {
@@ -235,7 +215,8 @@ void Interpreter::execute(Statement const& s) {
         Value const object = value(*s.target->base);
         Value const v = value(*s.value);
         if (!isObjects(object.get()))
-            throw ScriptError("type", "'." + s.target->text + " =' needs an object, not " + kindOf(object.get()));
+            throw ScriptError("type",
+                              textInError("." + s.target->text + " =") + " needs an object, not " + kindOf(object.get()));
         runtime().setProperty(object, s.target->text, v);
         return;
     }
@@ -391,7 +372,7 @@ Values Interpreter::hostChain(Expr const& root, Expr const* const* names, std::s
         Values result = site.call(hostArgs ? arguments(*hostArgs) : Values(), options).outputs;
         for (std::size_t i = after; i < parts; ++i) {
             bool const final = i + 1 == parts;
-            Value const object = firstValue(result, [&] { return "'" + full.substr(0, ends[i - 1]) + "'"; });
+            Value const object = firstValue(result, [&] { return textInError(full.substr(0, ends[i - 1])); });
             result = member(object, part(i), final ? argExprs : nullptr, final ? nOut : 1);
         }
         return result;
@@ -402,16 +383,18 @@ Values Interpreter::hostChain(Expr const& root, Expr const* const* names, std::s
     for (std::size_t used = parts; used >= 1; --used) {
         if (ends[used - 1] > longest || !hasPackage(full.substr(0, ends[used - 1]))) continue;
         if (used < parts)
-            throw ScriptError("undefined", "package '" + full.substr(0, ends[used - 1]) + "' has no class '" + part(used) + "'");
+            throw ScriptError("undefined", "package " + textInError(full.substr(0, ends[used - 1])) + " has no class " +
+                                               textInError(part(used)));
         break;  // the package itself, which is no value
     }
-    throw ScriptError("undefined", "'" + full + "' is not a variable, class, static method or package function");
+    throw ScriptError("undefined", textInError(full) + " is not a variable, class, static method or package function");
 }
 
 // object.name(args), or object.name: its property, else its method without
 // arguments.  The argument count is checked before the arguments are built.
 Values Interpreter::member(Value const& object, std::string const& name, std::vector<ExprPtr> const* argExprs, int nOut) {
-    if (!isObjects(object.get())) throw ScriptError("type", "'." + name + "' needs an object, not " + kindOf(object.get()));
+    if (!isObjects(object.get()))
+        throw ScriptError("type", textInError("." + name) + " needs an object, not " + kindOf(object.get()));
     Runtime& rt = Runtime::instance();
     if (!argExprs && hasProperty(object, name)) return {rt.getProperty(object, name)};
     CallOptions options;
@@ -458,7 +441,7 @@ Value Interpreter::builtin(std::string const& name, std::vector<ExprPtr> const& 
         if (zxh::classId(args[0].get()) != zxCHAR_CLASS)
             throw ScriptError("type", "empty takes a class name as a char array, not " + kindOf(args[0].get()));
         std::string const id = args[0].text();
-        if (!hasClass(id)) throw ScriptError("undefined", "'" + id + "' is not a class");
+        if (!hasClass(id)) throw ScriptError("undefined", displayInError(args[0].get()) + " is not a class");
         return Value::emptyObjects(id);
     }
     // same(a, b)
@@ -602,7 +585,8 @@ Names: pkg.Class(ARGS) constructs, pkg.Class.method(ARGS) static, pkg.fn(ARGS),
   TopClass(ARGS), pkg.Inner.Class(ARGS); obj.method(ARGS); obj.name is the
   property, else the method without arguments; chains: c.find(2).getName()
 Errors: "error: IDENTIFIER: TEXT", the script goes on.  Exit status: 0 no error,
-  1 a statement failed, 2 usage error or unreadable file.
+  1 a statement or the description failed, 2 a usage error, an unreadable file
+  or a module that cannot be loaded.
 )";
 }
 

@@ -1,5 +1,7 @@
 #include "lexer.hpp"
 
+#include "display.hpp"
+
 #include <cctype>
 #include <charconv>
 
@@ -47,15 +49,16 @@ std::vector<Token> tokenize(std::string const& line) {
             if (j < n && (line[j] == 'e' || line[j] == 'E')) {
                 std::size_t k = j + 1;
                 if (k < n && (line[k] == '+' || line[k] == '-')) ++k;
-                if (k >= n || !isDigit(line[k])) fail(column, "malformed number '" + line.substr(i, k - i) + "'");
+                if (k >= n || !isDigit(line[k])) fail(column, "malformed number " + textInError(line.substr(i, k - i)));
                 while (k < n && isDigit(line[k])) ++k;
                 j = k;
             }
-            if (j < n && isIdentChar(line[j])) fail(column, "malformed number '" + line.substr(i, j + 1 - i) + "'");
+            if (j < n && isIdentChar(line[j]))
+                fail(column, "malformed number " + textInError(line.substr(i, j + 1 - i)));
             t.kind = Tok::Number;
             t.text = line.substr(i, j - i);
             auto const r = std::from_chars(line.data() + i, line.data() + j, t.number);
-            if (r.ec == std::errc::result_out_of_range) fail(column, "number out of range '" + t.text + "'");
+            if (r.ec == std::errc::result_out_of_range) fail(column, "number out of range " + textInError(t.text));
             i = j;
         } else if (c == '\'' || c == '"') {
             // '' inside a char array and "" inside a string stand for the quote.
@@ -87,7 +90,7 @@ std::vector<Token> tokenize(std::string const& line) {
             case '=': t.kind = Tok::Assign; break;
             case '.': t.kind = Tok::Dot; break;
             case '-': t.kind = Tok::Minus; break;
-            default: fail(column, std::string("unexpected character '") + c + "'");
+            default: fail(column, "unexpected character " + textInError(std::string(1, c)));
             }
             t.text = std::string(1, c);
             ++i;
@@ -103,7 +106,7 @@ std::vector<Token> tokenize(std::string const& line) {
 std::string describeToken(Token const& token) {
     switch (token.kind) {
     case Tok::End: return "the end of the line";
-    case Tok::Ident: return "'" + token.text + "'";
+    case Tok::Ident: return textInError(token.text);
     case Tok::Number: return "the number " + token.text;
     case Tok::Chars: return "a char array";
     case Tok::String: return "a string";

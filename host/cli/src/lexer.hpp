@@ -9,10 +9,15 @@
 namespace velk_host::cli {
 
 // A statement that does not parse.  The message names the column; the
-// interpreter adds the line number.
+// interpreter adds the line number.  text() is the whole message (what()
+// ends at a NUL it may hold).
 class SyntaxError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SyntaxError(std::string text) : std::runtime_error(text), text_(std::move(text)) {}
+    std::string const& text() const noexcept { return text_; }
+
+private:
+    std::string text_;
 };
 
 enum class Tok {

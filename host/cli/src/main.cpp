@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -29,12 +30,49 @@ char const kUsage[] =
     "  --describe [NAME]\n"
     "                   load the module, initialize a VVM and print what it\n"
     "                   registered (everything, or one package, namespace or class);\n"
-    "                   with a FILE too it is a usage error\n"
+    "                   NAME is a dotted name (pkg.Class) that is not the path of a\n"
+    "                   file; with a FILE too it is a usage error\n"
     "  --help           print this text\n";
+
+// What follows --describe is its NAME when it is a dotted name (pkg.Class)
+// and no file has that path; anything else is a script FILE.
+bool isName(std::string const& arg) {
+    bool start = true;  // at the start of a part
+    for (char const c : arg) {
+        unsigned char const u = static_cast<unsigned char>(c);
+        if (c == '.' && !start)
+            start = true;
+        else if (std::isalpha(u) || c == '_' || (!start && std::isdigit(u)))
+            start = false;
+        else
+            return false;
+    }
+    return !start && access(arg.c_str(), F_OK) != 0;
+}
 
 int usageError(std::string const& why) {
     std::fprintf(stderr, "velk-host: %s\n%s", why.c_str(), kUsage);
     return 2;
+}
+
+// The error in flight on standard error, as a script shows it; 1.
+int reportError() {
+    std::string const line = velk_host::cli::errorLine(std::current_exception());
+    std::fprintf(stderr, "velk-host: ");
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    return 1;
+}
+
+// Loads the module and initializes the current VVM: 0, else 2 when either fails.
+int startHost(std::string const& module) {
+    try {
+        velk_host::cli::startHost(module.empty() ? velk_host::Runtime::defaultModulePath() : module);
+        return 0;
+    } catch (...) {
+        reportError();
+        return 2;
+    }
 }
 
 // Runs the scripts (standard input when there are none): 0 when every
@@ -49,12 +87,7 @@ int runScripts(std::string const& module, std::vector<std::string> const& files)
             return 2;
         }
     }
-    try {
-        velk_host::cli::startHost(module.empty() ? velk_host::Runtime::defaultModulePath() : module);
-    } catch (...) {
-        std::fprintf(stderr, "velk-host: %s\n", velk_host::cli::errorLine(std::current_exception()).c_str());
-        return 2;
-    }
+    if (int const status = startHost(module)) return status;
     if (files.empty()) return velk_host::cli::runScript(std::cin, std::cout, "-", isatty(STDIN_FILENO) == 1);
     int status = 0;
     for (std::size_t i = 0; i < files.size(); ++i)
@@ -82,7 +115,7 @@ int main(int argc, char** argv) {
             module = argv[i];
         } else if (arg == "--describe") {
             describe = true;
-            if (i + 1 < argc && argv[i + 1][0] != '-') name = argv[++i];
+            if (i + 1 < argc && isName(argv[i + 1])) name = argv[++i];
         } else if (!arg.empty() && arg[0] != '-') {
             files.push_back(arg);
         } else {
@@ -91,15 +124,12 @@ int main(int argc, char** argv) {
     }
     if (!describe) return runScripts(module, files);
     if (!files.empty()) return usageError("--describe takes no script FILE ('" + files.front() + "')");
+    if (int const status = startHost(module)) return status;
     try {
-        velk_host::Runtime& host = velk_host::Runtime::instance();
-        host.loadModule(module.empty() ? velk_host::Runtime::defaultModulePath() : module);
-        host.initializeModule();
-        std::string const text = host.describe(name);
+        std::string const text = velk_host::Runtime::instance().describe(name);
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
-    } catch (std::exception const& e) {
-        std::fprintf(stderr, "velk-host: error: %s\n", e.what());
-        return 1;
+    } catch (...) {
+        return reportError();
     }
 }

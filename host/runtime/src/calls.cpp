@@ -160,7 +160,8 @@ Target propertyTarget(VvmObjects& objects, Value const& object, Subject const& w
 
 // A site's lookup finds what the call needs and refuses nothing: the call
 // reports the faults in its order (reachesInputs), its count check none but
-// a lookup that found nothing to call and the count.
+// a lookup that found nothing to call, a target the call refuses before its
+// inputs and the count.
 inline VvmObjects& CallSite::begin() {
     objects_ = &rt::filledObjects();
     return *objects_;
@@ -279,8 +280,9 @@ void CallSite::checkCount(std::size_t given) const {
     // The VVM changed since the lookup (the site's own may be gone): another
     // lookup, as the call makes.
     if (stale()) return lookUpAgain().checkCount(given);
-    // A name that finds nothing to call is refused before any argument runs.
-    if (!found_) reachesInputs(true, true, false);
+    // A name that finds nothing to call, or a target with an element that is
+    // invalid or of another VVM, is refused before any argument runs.
+    if (!found_ || !elementsValid_) reachesInputs(true, true, false);
     if (!clear_) return;  // the call reports that itself
     switch (kind_) {
         case Kind::Constructor: rt::checkInputCount(Subject{"The constructor", {}, *scope_}, candidates_, given); return;

@@ -99,7 +99,8 @@ struct VvmObjects;
 // A site refers to the names and the object it was made from: they must
 // outlive it.  The lookup refuses nothing itself: the call reports every
 // fault, in its order, and the count check only a name that finds nothing
-// to call and a count no overload takes.
+// to call, a method's target the call would not take and a count no
+// overload takes.
 class CallSite {
 public:
     struct Candidate {
@@ -113,7 +114,8 @@ public:
     // (a script may give a million): throws the call's own WrongInputCount
     // error when no overload takes `given` arguments, and the call's own
     // refusal when the lookup found nothing to call (no class, package,
-    // object or overload of the name); does nothing otherwise (the call
+    // object or overload of the name) or a method's target holds an element
+    // that is invalid or of another VVM; does nothing otherwise (the call
     // reports every other fault itself).  When the VVM changed since the
     // lookup, it looks up again, as the call does.
     void checkCount(std::size_t given) const;
