@@ -242,8 +242,18 @@ velk::COSInterfacePtr BindingRegistry::announceInternal(void* object, ClassId co
 void BindingRegistry::announceForConstructor(void* const object, ClassId const& classId, zxArray* out, bool store) {
     CopyableSupport::removeFromUnconstructedSet(object);
     velk::COSInterface* host = cosiGetArrayElement(out, 0);
-    if (host) host->setNativePointer(classId, object);
-    if (object && store && host) insertEntry(object, host);
+    if (!host) return;
+    void* const before = host->getNativePointer(classId);
+    host->setNativePointer(classId, object);
+    if (!object || !store) return;
+    try {
+        insertEntry(object, host);
+    } catch (...) {
+        // Nothing keeps the binding: the host object holds what it held
+        // before, and the object stays the caller's.
+        host->setNativePointer(classId, before);
+        throw;
+    }
 }
 
 zxArray* BindingRegistry::announceWithoutStoring(void* object, ClassId const& classId,

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,16 @@ struct BoostStored : velk::factory::full::Shareable, Counted {
     char const* getClassName() override { return "F3BoostStored"; }
     int value;
 };
+// Names its host class itself, or throws when asked to.
+inline bool namingFails = false;
+struct Reporting : Counted {
+    explicit Reporting(int v = 0) : value(v) {}
+    char const* getClassName() const {
+        if (namingFails) throw std::runtime_error("no class name");
+        return "F3Reporting";
+    }
+    int value;
+};
 // Bound under an id that is not the one its class is registered under.
 struct Slipped : Counted {};
 // A class that no constructor of the tests makes.
@@ -80,6 +91,7 @@ VELK_FACTORY_BIND_CLASS(ctorbind::WrappedStored, "F3WrappedStored",
                         velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Wrappable>);
 VELK_FACTORY_BIND_CLASS(ctorbind::BoostStored, "F3BoostStored",
                         velk::factory::TypedDynamicCastCppManagedPolicy<velk::factory::full::Shareable>);
+VELK_FACTORY_BIND_SELF_REPORTING_CLASS(ctorbind::Reporting, "F3Reporting", velk::factory::StaticCastPolicy);
 VELK_FACTORY_BIND_CLASS(ctorbind::Slipped, "Slipped", velk::factory::StaticCastPolicy);
 VELK_FACTORY_BIND_VALUE_CLASS(ctorbind::Other, "F3Other");
 
@@ -182,6 +194,7 @@ protected:
         hostClass<EmptyClassInfo<vf::NonHandleClassInfo<Unstored, Unstored>>>("F3Unstored");
         hostClass<StorageInfo<WrappedStored>>("F3WrappedStored");
         hostClass<StorageInfo<BoostStored>>("F3BoostStored");
+        hostClass<EmptyClassInfo<vf::HandleClassInfo<Reporting, 1>>>("F3Reporting");
         subclass<EmptyClassInfo<vf::HandleClassInfo<Heap, 1>>>("F3Heap");
         subclass<StoredInfo>("F3Stored");
         subclass<EmptyClassInfo<vf::NonHandleClassInfo<Valued, Valued>>>("F3Valued");
@@ -341,6 +354,27 @@ TEST_F(ConstructorBindingTest, EachConstructorFormLeavesItsObjectWhereTheClassIn
             }
             EXPECT_EQ(snapshot(), start);
         }
+    }
+}
+
+// An object made for a host object that the binding then fails (its class
+// name cannot be had) goes as the release would have taken it: nothing is
+// left bound or alive, and the host object holds no native object.
+TEST_F(ConstructorBindingTest, AnObjectThatCannotBeBoundToItsHostObjectGoesWithTheFailure) {
+    for (Form const& form : pointerForms<Reporting>()) {
+        SCOPED_TRACE(form.name);
+        Snapshot const start = snapshot();
+        {
+            Array const host = target("F3Reporting");
+            int n = 0;
+            namingFails = true;
+            EXPECT_THROW(construct(*form.constructor, velk::COSValue::fromArray(host.get()), n), std::runtime_error);
+            namingFails = false;
+            EXPECT_EQ(n, 0);
+            EXPECT_EQ(host.object()->getNativePointer(id("F3Reporting")), nullptr);
+            EXPECT_EQ(Counted::alive, start.alive);
+        }
+        EXPECT_EQ(snapshot(), start);
     }
 }
 

@@ -1,6 +1,8 @@
 // Adder end to end: 21 constructors building in the storage the class info
 // allocates, a const member "getSum", and the binding registry's dump.
+#include "alloc_failure.hpp"
 #include "module_fixture.hpp"
+#include "registry_map.hpp"
 
 #include <velk/cos.hpp>
 
@@ -162,20 +164,23 @@ TEST_F(AdderTest, EmptyObjectIsNullSelfAfterTheLegacyPath) {
     EXPECT_EQ(rt().counters().legacyErrors, legacyBefore + 1);
 }
 
-TEST_F(AdderTest, ConstructorWithoutStorageAllocatesItsAdder) {
+// An instance whose class info's block was taken away: its constructor finds
+// no storage and allocates the Adder.
+Value instanceWithoutStorage() {
     velk::COSClass* cls = rt().findClass(kClassId);
     velk::COSInterfacePtr instance = cls->createInstance();
     cls->initializeInstance(instance);
-    // Take the class info's block away: the constructor finds no storage.
     void* block = instance->getNativePointer(velk::internal::makeInterned(kClassId));
-    ASSERT_NE(block, nullptr);
+    EXPECT_NE(block, nullptr);
     instance->setNativePointer(velk::internal::makeInterned(kClassId), nullptr);
     ::operator delete(block);
+    return Value::objects(1, 1, kClassId, {instance});
+}
 
-    Value const out = Value::objects(1, 1, kClassId, {instance});
-    auto const ctors = rt().findMethods(kClassId, "Adder");
+// The two-input constructor, called on out as the host calls it.
+void constructTwo(Value const& out, std::int32_t a, std::int32_t b) {
     velk::COSMethodInfo* twoInputs = nullptr;
-    for (auto* ctor : ctors)
+    for (auto* ctor : rt().findMethods(kClassId, "Adder"))
         if (ctor->getMethodSignature()->inputCount() == 2)
             twoInputs = ctor;
     ASSERT_NE(twoInputs, nullptr);
@@ -183,12 +188,30 @@ TEST_F(AdderTest, ConstructorWithoutStorageAllocatesItsAdder) {
     velk::COSValue outSlots[1];
     outSlots[0].setArray(out.get());
     velk::COSValue in[2];
-    in[0].set<std::int32_t>(40);
-    in[1].set<std::int32_t>(2);
+    in[0].set<std::int32_t>(a);
+    in[1].set<std::int32_t>(b);
     velk_host::Runtime::invokeRaw(twoInputs, &nOut, outSlots, 2, in);
+}
 
+TEST_F(AdderTest, ConstructorWithoutStorageAllocatesItsAdder) {
+    Value const out = instanceWithoutStorage();
+    constructTwo(out, 40, 2);
     EXPECT_NE(out.nativePointer(kClassId), nullptr);
     EXPECT_EQ(sumOf(out), 42);
+}
+
+// The binding's entry cannot be allocated: the Adder goes and the host object
+// holds no native pointer to it, so that its release reads nothing freed.
+TEST_F(AdderTest, AnAdderWhoseBindingCannotBeStoredLeavesItsHostObjectWithoutIt) {
+    EXPECT_EQ(dump(), dumpOf({}));  // the registry's map exists before the armed failure
+    Value const out = instanceWithoutStorage();
+    int const failures = allocationFailures();
+    failNextAllocationOf(sizeof(velk::factory::basic::RegistryEntry));
+    EXPECT_THROW(constructTwo(out, 40, 2), std::bad_alloc);
+    disarmAllocationFailure();
+    ASSERT_EQ(allocationFailures(), failures + 1);
+    EXPECT_EQ(out.nativePointer(kClassId), nullptr);
+    EXPECT_EQ(dump(), dumpOf({}));
 }
 
 TEST_F(AdderTest, InstanceReleasedWithoutConstructorFreesItsStorage) {

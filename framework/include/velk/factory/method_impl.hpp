@@ -502,7 +502,14 @@ private:
             } else {
                 if (storage) detail::conv::refuseFactoryOverStorage(classIdOf<C>());
             }
-            bindConstructed<C>(const_cast<C*>(apply(held)), target);
+            C* const made = const_cast<C*>(apply(held));
+            try {
+                bindConstructed<C>(made, target);
+            } catch (...) {
+                // Bound to nothing: the object goes as its release would have taken it.
+                detail::conv::discardUnannounced(toNative<C>(made), classIdOf<C>(), classIdOf<C>());
+                throw;
+            }
         }
         if (*nOut == 0) *nOut = 1;
     }

@@ -83,7 +83,9 @@ public:
 
     // Binds the object a constructor built to the host object the host made
     // for the call (element 0 of out) and takes it out of the unconstructed
-    // set; stores an entry when object is not null and store is true.
+    // set; stores an entry when object is not null and store is true.  When
+    // this throws, the host object holds no new native pointer and the
+    // caller still owns the object.
     static void announceForConstructor(void* const object, ClassId const& classId, zxArray* out, bool store);
 
     // The same for an object that the framework made itself and that nothing
