@@ -150,6 +150,9 @@ std::string displayInError(zxArray const* a) {
 std::string errorLine(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (foundation::core::except::IUserException const& e) {
+        // The whole text: what() ends at a NUL that a quoted name may hold.
+        return "error: " + e.GetIdentifier() + ": " + e.convert_str(e.GetUnicodeMessageTxt());
     } catch (foundation::core::except::IException const& e) {
         return "error: " + e.GetIdentifier() + ": " + e.what();
     } catch (ScriptError const& e) {

@@ -45,7 +45,7 @@ using velk_host::textInError;
 std::string displayInError(zxArray const* a);
 
 // "error: IDENTIFIER: TEXT" for the exception in flight: host exceptions by
-// their identifier and message text, script errors by theirs, any other
+// their identifier and message text (the whole of it, a NUL too), script errors by theirs, any other
 // exception by its demangled type name and what().
 std::string errorLine(std::exception_ptr error);
 
