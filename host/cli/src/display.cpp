@@ -113,7 +113,8 @@ std::string displayAt(zxArray const* a, int depth, std::size_t room) {
     if (id == zxOBJECT_CLASS) return objectsText(a, room);
     std::uint64_t const n = zxh::numberOfElements(a);
     std::string const cls = zxh::className(a);
-    if (id == zxCHAR_CLASS && rowCount(a) <= 1) return quotedText(fl::i18n::ustring_to_utf8(textHead(zxh::charText(a), room)), '\'');
+    if (id == zxCHAR_CLASS && rowCount(a) <= 1)
+        return quotedText(fl::i18n::ustring_to_utf8(textHead(zxh::charText(a), room)), '\'');
     bool const listable = isNumericClass(id) || id == zxLOGICAL_CLASS || id == zxCHAR_CLASS ||
                           id == zxCELL_CLASS || id == zxSTRING_CLASS;
     if (!listable) return "<" + sizeText(a) + " " + cls + ">";
