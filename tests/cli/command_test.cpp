@@ -89,6 +89,22 @@ TEST(VelkHostCommand, UsageErrorsAndUnreadableFilesExitWithTwo) {
     EXPECT_EQ(velkHost("--module /nonexistent/libnothing.so " + good.path()).status, 2);
 }
 
+// A long argument that an error quotes is shown by its head: an unknown
+// option, a name to describe that names nothing.
+TEST(VelkHostCommand, LongArgumentsInErrorsAreShownByTheirHead) {
+    std::string const option = "--" + std::string(100000, 'o');
+    std::string const name = "velk_factory." + std::string(100000, 'n');
+    auto head = [](std::string const& s) { return "'" + s.substr(0, 39) + "... (1x" + std::to_string(s.size()) + " char)"; };
+    Result const unknown = velkHost(option, "", "", true);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.output.substr(0, unknown.output.find('\n') + 1), "velk-host: unknown argument " + head(option) + "\n");
+    Result const described = velkHost("--describe " + name, "", "", true);
+    EXPECT_EQ(described.status, 1);
+    EXPECT_EQ(described.output,
+              "velk-host: error: VELK:host:UnknownName: There is no package, namespace or class " + head(name) + ".\n");
+    EXPECT_EQ(velkHost("--no-such-option", "", "", true).output.rfind("velk-host: unknown argument '--no-such-option'\n", 0), 0u);
+}
+
 // velk-host loads one module: a second --module, the same path or another,
 // is a usage error, and nothing is loaded, described or run.
 TEST(VelkHostCommand, ASecondModuleIsAUsageError) {

@@ -168,6 +168,11 @@ TEST(ScriptDisplay, ErrorsShowIdentifierAndText) {
     EXPECT_EQ(lineOf(ScriptError("undefined", "'nope' is not known")), "error: velk-host:undefined: 'nope' is not known");
     velk::EHostError const host(velk::HostMsgID("noSuchClass", "velk_factory.Nope"));
     EXPECT_EQ(lineOf(host), "error: VELK:host:noSuchClass: " + std::string(host.what()));
+    // A refusal that quotes a name holding a NUL is shown whole, past the NUL.
+    std::string const nul(1, '\0');
+    EXPECT_EQ(lineOf(velk::EHostError(velk::HostMsgID("UnknownClass", "There is no class 't" + nul + "x'."))),
+              "error: VELK:host:UnknownClass: There is no class 't" + nul + "x'.");
+    EXPECT_EQ(lineOf(foundation::core::except::bad_alloc()), "error: VOPSAL:nomem: Out of memory.");
     EXPECT_EQ(lineOf(42), "error: unknown: an exception of unknown type");
 }
 

@@ -116,8 +116,9 @@ TEST_F(HostileInput, ARefusedValueIsShownByItsHead) {
     });
 }
 
-// A name or a text that an error quotes is shown as the display shows it:
-// whole up to a NUL and past it, and by its head when it is long.
+// A name or a text that an error quotes, velk-host's own or the host's, is
+// shown as the display shows it: whole up to a NUL and past it, and by its
+// head when it is long.
 TEST_F(HostileInput, NamesAndTextsInErrorsAreShownAsTheDisplayShowsThem) {
     std::string const nul(1, '\0');
     std::string const text(10000000, 'a');
@@ -143,6 +144,11 @@ TEST_F(HostileInput, NamesAndTextsInErrorsAreShownAsTheDisplayShowsThem) {
          "error: velk-host:syntax: line 1, column 5: number out of range " + head(digits) + "\n"},
         {"a long name where a number belongs", "vvm " + name + "\n",
          "error: velk-host:syntax: line 1, column 5: vvm needs a VVM number (1, 2, ...), not " + head(name) + "\n"},
+        {"the host's refusals of a long member name", "a = velk_factory.Adder(int32(1));\na." + name + "()\na." + name +
+             " = 1\nvelk_factory.Adder." + name + "()\n",
+         "error: VELK:host:UnknownMethod: The class 'velk_factory.Adder' has no method " + head(name) + ".\n"
+         "error: VELK:host:UnknownProperty: The class 'velk_factory.Adder' has no property " + head(name) + ".\n"
+         "error: VELK:host:UnknownMethod: The class 'velk_factory.Adder' has no static method " + head(name) + ".\n"},
     });
 }
 

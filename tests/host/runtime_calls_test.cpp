@@ -5,6 +5,7 @@
 #include <velk/cos.hpp>
 #include <velk/errors.hpp>
 #include <velk_host/runtime.hpp>
+#include <fl/i18n.hpp>
 #include <zx/host_arrays.hpp>
 
 #include <gtest/gtest.h>
@@ -388,6 +389,85 @@ TEST_F(Calls, MethodsOfAClassNoLongerRegisteredAreRefused) {
     }
     EXPECT_TRUE(calls->empty());  // no method ran
     EXPECT_EQ(*static_cast<double*>(c.nativePointer("t.Circle")), 2);
+}
+
+// A name or a text that a refusal quotes reads as a char array of it shows:
+// between single quotes, every character kept (a NUL too), and when it is
+// long by its first 39 characters and its size.  Short names read as before.
+TEST_F(Calls, NamesInRefusalsAreShownWholeOrByTheirHead) {
+    Value c = circle();
+    std::string const method(200000, 'm');
+    std::string const cls = "t." + std::string(100000, 'C');
+    std::string const package(100000, 'p');
+    std::string const accents = [] {
+        std::string s;
+        for (int i = 0; i < 100; ++i) s += "\xC3\xA9";  // U+00E9, two UTF-8 bytes
+        return s;
+    }();
+    auto head = [](std::string const& s, std::size_t units) {
+        return "'" + s.substr(0, 39) + "... (1x" + std::to_string(units) + " char)";
+    };
+    using namespace std::string_literals;  // names holding a NUL
+    // The whole message text: what() would stop at a NUL.
+    auto fullMessage = [](auto&& call) -> std::string {
+        try {
+            call();
+            return "";
+        } catch (velk::EHostError const& e) {
+            return e.GetBaseMsgID().key() + ": " + fl::i18n::ustring_to_utf8(e.GetUnicodeMessageTxt());
+        }
+    };
+    struct Case {
+        char const* what;
+        std::function<void()> call;
+        std::string expected;
+    } const cases[] = {
+        {"a long method name", [&] { host().callMethod(c, method, {}); },
+         "UnknownMethod: The class 't.Circle' has no method " + head(method, method.size()) + "."},
+        {"a long method name, counted before the arguments", [&] { host().checkMethodCount(c, method, 2); },
+         "UnknownMethod: The class 't.Circle' has no method " + head(method, method.size()) + "."},
+        {"a long method name on a value that is no object", [&] { host().callMethod(Value::number(1), method, {}); },
+         "NotAnObject: The method " + head(method, method.size()) + ": the target is not an object (a 1x1 double)."},
+        {"a long static method name", [&] { host().callStatic("t.Circle", method, {}); },
+         "UnknownMethod: The class 't.Circle' has no static method " + head(method, method.size()) + "."},
+        {"a long class name of a static method", [&] { host().callStatic(cls, "count", {}); },
+         "UnknownClass: There is no class " + head(cls, cls.size()) + "."},
+        {"a long class name to construct", [&] { host().construct(cls, {}); },
+         "UnknownClass: There is no class " + head(cls, cls.size()) + "."},
+        {"a long package name", [&] { host().callFunction(package, "pair", {}); },
+         "UnknownPackage: There is no package " + head(package, package.size()) + "."},
+        {"a long function name", [&] { host().callFunction("t", method, {}); },
+         "UnknownFunction: The package 't' has no function " + head(method, method.size()) + "."},
+        {"a long property name", [&] { host().getProperty(c, method); },
+         "UnknownProperty: The class 't.Circle' has no property " + head(method, method.size()) + "."},
+        {"a long property name on an empty object array", [&] { host().setProperty(Value::emptyObjects("t.Circle"), method, c); },
+         "EmptyObject: The property " + head(method, method.size()) + ": the target object array is empty."},
+        {"a long name to describe", [&] { host().describe(cls); },
+         "UnknownName: There is no package, namespace or class " + head(cls, cls.size()) + "."},
+        {"a long name of two-byte characters, cut between them", [&] { host().callMethod(c, accents, {}); },
+         "UnknownMethod: The class 't.Circle' has no method '" + accents.substr(0, 38) + "... (1x100 char)."},
+        {"a method name holding a NUL", [&] { host().callMethod(c, "pick\0x"s, {}); },
+         "UnknownMethod: The class 't.Circle' has no method 'pick\0x'."s},
+        {"a class name holding a NUL", [&] { host().construct("t.Circle\0"s, {}); },
+         "UnknownClass: There is no class 't.Circle\0'."s},
+        {"a package name holding a NUL", [&] { host().callFunction("t\0"s, "pair", {}); },
+         "UnknownPackage: There is no package 't\0'."s},
+        {"a name of 38 characters, whole", [&] { host().callMethod(c, std::string(38, 'n'), {}); },
+         "UnknownMethod: The class 't.Circle' has no method '" + std::string(38, 'n') + "'."},
+        {"a name of 39 characters, by its head", [&] { host().callMethod(c, std::string(39, 'n'), {}); },
+         "UnknownMethod: The class 't.Circle' has no method '" + std::string(39, 'n') + "... (1x39 char)."},
+        {"a short method name, as before", [&] { host().callMethod(c, "nothing", {}); },
+         "UnknownMethod: The class 't.Circle' has no method 'nothing'."},
+        {"a class without constructors, as before", [&] { host().construct("t.Other", {}); },
+         "NoConstructor: The class 't.Other' has no constructor."},
+        {"a private property, as before", [&] { host().getProperty(c, "secret"); },
+         "NoGetAccess: The property 'secret' of t.Circle cannot be read (get access private)."},
+    };
+    for (Case const& k : cases) {
+        std::string const text = fullMessage(k.call);
+        EXPECT_EQ(text, k.expected) << k.what;
+        EXPECT_LT(text.size(), 200u) << k.what;
+    }
 }
 
 TEST_F(Calls, InvalidObjectsAreRefused) {

@@ -30,15 +30,6 @@ std::string shortest(F v) {
     return std::string(buf, r.ptr);
 }
 
-std::string quoted(std::string const& text, char quote) {
-    std::string s(1, quote);
-    for (char c : text) {
-        s += c;
-        if (c == quote) s += quote;
-    }
-    return s + quote;
-}
-
 std::string sizeText(zxArray const* a) {
     std::string s;
     for (std::uint64_t d : zxh::dimensions(a)) s += (s.empty() ? "" : "x") + std::to_string(d);
@@ -74,16 +65,6 @@ std::string objectText(velk::COSInterface* o) {
     return o->isValid() ? text : "invalid " + text;
 }
 
-// The first room + 1 units of a text (a surrogate pair kept whole): what
-// follows the room is never shown, its first unit only tells that there is more.
-std::u16string headOf(std::u16string text, std::size_t room) {
-    if (text.size() <= room) return text;
-    std::size_t n = room + 1;
-    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) ++n;
-    text.resize(n);
-    return text;
-}
-
 // The displays below build at most `room` characters and a little more: a
 // list stops at its first element past the room.  Unbounded: kAll.
 constexpr std::size_t kAll = static_cast<std::size_t>(-1);
@@ -113,11 +94,11 @@ std::string displayAt(zxArray const* a, int depth, std::size_t room);
 
 std::string elementText(zxArray const* a, std::uint32_t id, std::size_t i, int depth, std::size_t room) {
     switch (id) {
-    case zxCHAR_CLASS: return quoted(fl::i18n::ustring_to_utf8(std::u16string(1, zxh::charText(a)[i])), '\'');
+    case zxCHAR_CLASS: return quotedText(fl::i18n::ustring_to_utf8(std::u16string(1, zxh::charText(a)[i])), '\'');
     case zxCELL_CLASS: return displayAt(zxh::cellElement(a, i), depth + 1, room);
     case zxSTRING_CLASS: {
         auto const s = zxh::stringElement(a, i);
-        return s ? quoted(fl::i18n::ustring_to_utf8(headOf(*s, room)), '"') : "<missing>";
+        return s ? quotedText(fl::i18n::ustring_to_utf8(textHead(*s, room)), '"') : "<missing>";
     }
     default: return numberText(a, id, i);
     }
@@ -132,7 +113,8 @@ std::string displayAt(zxArray const* a, int depth, std::size_t room) {
     if (id == zxOBJECT_CLASS) return objectsText(a, room);
     std::uint64_t const n = zxh::numberOfElements(a);
     std::string const cls = zxh::className(a);
-    if (id == zxCHAR_CLASS && rowCount(a) <= 1) return quoted(fl::i18n::ustring_to_utf8(headOf(zxh::charText(a), room)), '\'');
+    if (id == zxCHAR_CLASS && rowCount(a) <= 1)
+        return quotedText(fl::i18n::ustring_to_utf8(textHead(zxh::charText(a), room)), '\'');
     bool const listable = isNumericClass(id) || id == zxLOGICAL_CLASS || id == zxCHAR_CLASS ||
                           id == zxCELL_CLASS || id == zxSTRING_CLASS;
     if (!listable) return "<" + sizeText(a) + " " + cls + ">";
@@ -163,22 +145,15 @@ std::string formatSingle(float v) { return shortest(v); }
 std::string display(zxArray const* a) { return displayAt(a, 0, kAll); }
 
 std::string displayInError(zxArray const* a) {
-    std::string s = displayAt(a, 0, kErrorHead);
-    if (s.size() <= kErrorHead) return s;
-    std::size_t n = kErrorHead;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;  // not inside a UTF-8 sequence
-    s.resize(n);
-    return s + "... (" + sizeText(a) + " " + zxh::className(a) + ")";
-}
-
-std::string textInError(std::string_view utf8) {
-    matrix::from_vopsal const chars(zxh::createCharArray(fl::i18n::to_ustring(utf8)));
-    return displayInError(chars.get());
+    return boundedInError(displayAt(a, 0, kErrorHead), sizeText(a) + " " + zxh::className(a));
 }
 
 std::string errorLine(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (foundation::core::except::IUserException const& e) {
+        // The whole text: what() ends at a NUL that a quoted name may hold.
+        return "error: " + e.GetIdentifier() + ": " + e.convert_str(e.GetUnicodeMessageTxt());
     } catch (foundation::core::except::IException const& e) {
         return "error: " + e.GetIdentifier() + ": " + e.what();
     } catch (ScriptError const& e) {

@@ -1,6 +1,7 @@
 // How velk-host shows values and errors: one line each.
 #pragma once
 
+#include <velk_host/error_text.hpp>
 #include <zx/zx_array.hpp>
 
 #include <cstddef>
@@ -36,16 +37,15 @@ std::string display(zxArray const* a);
 
 // What an error shows of a value it refuses: the display when it is at most
 // kErrorHead characters long, else its first kErrorHead characters, "..." and
-// the value's size and class ("[0, 0, 0, ... (10000x10000 double)").
-constexpr std::size_t kErrorHead = 40;
+// the value's size and class ("[0, 0, 0, ... (10000x10000 double)").  A name
+// or a text that an error quotes: textInError, shown as the display shows it
+// as a char array, as the host runtime's errors show theirs.
+using velk_host::kErrorHead;
+using velk_host::textInError;
 std::string displayInError(zxArray const* a);
-// A name or a text that an error quotes, shown as the display shows it as a
-// char array: between single quotes, every character kept (a NUL too),
-// bounded as a refused value is ("'abc...' ... (1x10000000 char)").
-std::string textInError(std::string_view utf8);
 
 // "error: IDENTIFIER: TEXT" for the exception in flight: host exceptions by
-// their identifier and message text, script errors by theirs, any other
+// their identifier and message text (the whole of it, a NUL too), script errors by theirs, any other
 // exception by its demangled type name and what().
 std::string errorLine(std::exception_ptr error);
 

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         } else if (!arg.empty() && arg[0] != '-') {
             files.push_back(arg);
         } else {
-            return usageError("unknown argument '" + arg + "'");
+            return usageError("unknown argument " + velk_host::textInError(arg));
         }
     }
     if (!describe) return runScripts(module, files);

@@ -232,20 +232,26 @@ bool CallSite::reachesInputs(bool checked, bool raise, bool recheck) const {
     };
     switch (kind_) {
         case Kind::Constructor:
-            if (!cls_) return refused("UnknownClass", [&] { return "There is no class '" + *scope_ + "'."; });
+            if (!cls_) return refused("UnknownClass", [&] { return "There is no class " + textInError(*scope_) + "."; });
             if (checked && abstract_)
-                return refused("AbstractClass", [&] { return "The class '" + *scope_ + "' is abstract and cannot be constructed."; });
-            if (candidates_.empty()) return refused("NoConstructor", [&] { return "The class '" + *scope_ + "' has no constructor."; });
+                return refused("AbstractClass",
+                               [&] { return "The class " + textInError(*scope_) + " is abstract and cannot be constructed."; });
+            if (candidates_.empty())
+                return refused("NoConstructor", [&] { return "The class " + textInError(*scope_) + " has no constructor."; });
             return true;
         case Kind::Static:
-            if (!cls_) return refused("UnknownClass", [&] { return "There is no class '" + *scope_ + "'."; });
+            if (!cls_) return refused("UnknownClass", [&] { return "There is no class " + textInError(*scope_) + "."; });
             if (candidates_.empty())
-                return refused("UnknownMethod", [&] { return "The class '" + *scope_ + "' has no static method '" + *name_ + "'."; });
+                return refused("UnknownMethod", [&] {
+                    return "The class " + textInError(*scope_) + " has no static method " + textInError(*name_) + ".";
+                });
             return true;
         case Kind::Function:
-            if (!package_) return refused("UnknownPackage", [&] { return "There is no package '" + *scope_ + "'."; });
+            if (!package_) return refused("UnknownPackage", [&] { return "There is no package " + textInError(*scope_) + "."; });
             if (candidates_.empty())
-                return refused("UnknownFunction", [&] { return "The package '" + *scope_ + "' has no function '" + *name_ + "'."; });
+                return refused("UnknownFunction", [&] {
+                    return "The package " + textInError(*scope_) + " has no function " + textInError(*name_) + ".";
+                });
             return true;
         case Kind::Method: {
             Subject const what{"The method", *name_};
@@ -264,7 +270,8 @@ bool CallSite::reachesInputs(bool checked, bool raise, bool recheck) const {
             }
             if (cls_->removed) return refused("UnregisteredClass", [&] { return unregisteredText(what, *cls_); });
             if (candidates_.empty())
-                return refused("UnknownMethod", [&] { return "The class '" + cls_->id.str() + "' has no method '" + *name_ + "'."; });
+                return refused("UnknownMethod",
+                               [&] { return "The class '" + cls_->id.str() + "' has no method " + textInError(*name_) + "."; });
             return true;
         }
     }
@@ -368,7 +375,7 @@ void Runtime::checkFunctionCount(std::string const& package, std::string const& 
 namespace {
 velk::COSPropInfo* propertyOf(ClassImpl& cls, std::string const& name) {
     if (velk::COSPropInfo* p = rt::propertyIn(cls, name)) return p;
-    throw hostError("UnknownProperty", "The class '" + cls.id.str() + "' has no property '" + name + "'.");
+    throw hostError("UnknownProperty", "The class '" + cls.id.str() + "' has no property " + textInError(name) + ".");
 }
 }  // namespace
 
@@ -385,8 +392,8 @@ Value Runtime::getProperty(Value const& object, std::string const& name) {
     Target const target = propertyTarget(objects, object, Subject{"The property", name});
     velk::COSPropInfo* prop = propertyOf(*target.cls, name);
     if (prop->getMemberGetAccess() != velk::MemberAccessPublic)
-        throw hostError("NoGetAccess", "The property '" + name + "' of " + target.cls->id.str() + " cannot be read (get access " +
-                                           rt::accessName(prop->getMemberGetAccess()) + ").");
+        throw hostError("NoGetAccess", Subject{"The property", name, target.cls->id.str()}.text() +
+                                           " cannot be read (get access " + rt::accessName(prop->getMemberGetAccess()) + ").");
     velk::COSInternedId const type = prop->getDataType().name();
     velk::COSValue const value = prop->getValue(target.instance);
     // The host keeps a copy of its own; the value goes back to the property

@@ -13,6 +13,7 @@
 #include "runtime_internal.hpp"
 
 #include <velk_host/cos_impl.hpp>
+#include <velk_host/error_text.hpp>
 #include <zx/host_arrays.hpp>
 
 #include <boost/container/small_vector.hpp>
@@ -62,11 +63,11 @@ inline std::string sentence(std::string text) {
 // pkg.C"): the text is built only when a message needs it.
 struct Subject {
     char const* kind;             // "The method", "The constructor", ...
-    std::string_view name;        // quoted after the kind, when given
+    std::string_view name;        // quoted after the kind (textInError), when given
     std::string_view scope = {};  // " of scope", when given
     std::string text() const {
         std::string t = kind;
-        if (!name.empty()) t.append(" '").append(name).append("'");
+        if (!name.empty()) t.append(" ").append(textInError(name));
         if (!scope.empty()) t.append(" of ").append(scope);
         return t;
     }

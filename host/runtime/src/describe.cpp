@@ -4,6 +4,7 @@
 #include "runtime_internal.hpp"
 
 #include <velk_host/cos_impl.hpp>
+#include <velk_host/error_text.hpp>
 
 #include <sstream>
 #include <string>
@@ -99,7 +100,7 @@ std::string Runtime::describe(std::string const& name) {
     } else if (ClassImpl* c = velk_host::findClass(objects, id)) {
         describeClass(out, *c, "");
     } else {
-        throw rt::hostError("UnknownName", "There is no package, namespace or class '" + name + "'.");
+        throw rt::hostError("UnknownName", "There is no package, namespace or class " + textInError(name) + ".");
     }
     return out.str();
 }
